@@ -1,0 +1,56 @@
+// Colours and fonts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A colour: an RGB value in the low three bytes (red lowest), or a system colour, marked by the
+// high byte 0xFF with the system colour's index in the low byte.
+using TColor = std::uint32_t;
+
+constexpr TColor clSystemColor = 0xFF000000;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+
+constexpr TColor ColorFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return TColor{red} | TColor{green} << 8 | TColor{blue} << 16;
+}
+
+// The plain RGB value of a colour, system colours resolved by the backend.
+TColor ColorToRGB(TColor color);
+
+// The character sets that fonts ask for, with the values Windows gives them.
+enum class TFontCharset : std::uint8_t { Default = 1, EastEurope = 238 };
+
+// A font description. Changing it notifies the control that shows it, which repaints at once.
+class TFont {
+ public:
+  const std::string& Name() const { return name_; }
+  int Height() const { return height_; }  // negative: character height in pixels
+  TFontCharset Charset() const { return charset_; }
+  TColor Color() const { return color_; }
+
+  void SetName(std::string name) { Change(name_, std::move(name)); }
+  void SetHeight(int height) { Change(height_, height); }
+  void SetCharset(TFontCharset charset) { Change(charset_, charset); }
+  void SetColor(TColor color) { Change(color_, color); }
+
+  std::function<void()> OnChange;
+
+ private:
+  template <class T>
+  void Change(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    if (OnChange) OnChange();
+  }
+
+  std::string name_ = "MS Sans Serif";
+  int height_ = -11;
+  TFontCharset charset_ = TFontCharset::Default;
+  TColor color_ = clWindowText;
+};

@@ -1,0 +1,86 @@
+// The standard controls: the multi-line edit area and the push button.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Classes.h"
+#include "Controls.h"
+#include "Graphics.h"
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TMemo;
+
+// The edit area's line list: it stores nothing itself; its text is the edit area's own text,
+// one byte per character, line breaks as CR LF.
+class TMemoStrings : public TStrings {
+ public:
+  explicit TMemoStrings(TMemo& memo) : memo_(memo) {}
+  std::size_t TextLength() const override;
+  std::string Text() const override;
+  bool SetText(std::string text) override;
+
+ protected:
+  void SetUpdateState(bool updating) override;
+
+ private:
+  TMemo& memo_;
+};
+
+class TMemo : public TWinControl {
+ public:
+  explicit TMemo(TComponent* owner);
+  ~TMemo() override;
+
+  TStrings& Lines() { return lines_; }
+
+  // Background colour; a change repaints the whole area at once.
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  // The font; a change of its colour repaints all text at once.
+  TFont& Font() { return font_; }
+
+  // Raises OnKeyDown for a key that went down while the edit area had the focus.
+  void KeyDown(std::uint16_t& key, TShiftState shift);
+
+  TScrollStyle ScrollBars = TScrollStyle::ssNone;
+  bool WordWrap = true;
+  bool WantReturns = true;
+  bool WantTabs = false;
+  bool HideSelection = true;
+  std::size_t MaxLength = 0;  // 0: no limit of our own
+  TKeyEvent OnKeyDown;
+
+  struct Peer;  // the backend's side of the edit area
+  Peer& GetPeer() { return *peer_; }
+
+ private:
+  friend class TMemoStrings;
+  void FontChanged();
+
+  TMemoStrings lines_{*this};
+  TColor color_ = clWindow;
+  TFont font_;
+  std::unique_ptr<Peer> peer_;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+  ~TButton() override;
+
+  // Raises OnClick, as a press of the button does.
+  void Click();
+
+  std::string Caption;
+  TNotifyEvent OnClick;
+
+  struct Peer;
+  Peer& GetPeer() { return *peer_; }
+
+ private:
+  std::unique_ptr<Peer> peer_;
+};
