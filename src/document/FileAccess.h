@@ -1,0 +1,62 @@
+// The file functions under the text file format, one implementation per platform
+// (FileWin32.cpp, FilePosix.cpp). Their failures are the format's own exceptions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace file_access {
+
+// Owns an open file: a file descriptor or a Windows handle, -1 for none in both.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(std::intptr_t native) : native_(native) {}
+  FileHandle(FileHandle&& other) noexcept : native_(std::exchange(other.native_, kNone)) {}
+  FileHandle& operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+      Close();
+      native_ = std::exchange(other.native_, kNone);
+    }
+    return *this;
+  }
+  ~FileHandle() { Close(); }
+
+  std::intptr_t Native() const { return native_; }
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  void Close() noexcept;
+  std::intptr_t native_ = kNone;
+};
+
+// Opens an existing file for reading; other programs may go on reading it but not write it.
+// Raises EFOpenError.
+FileHandle OpenForReading(const std::filesystem::path& name);
+
+// The size of an open file in bytes. Raises EReadError.
+std::uint64_t FileSize(const FileHandle& file);
+
+// Reads up to `size` bytes (below 2 GiB) into `buffer` and returns how many arrived: fewer only
+// at the end of the file or on a device error.
+std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
+
+// Makes `bytes` the content of the file `target` without ever destroying the old content: the
+// bytes go to a new file beside the target, which takes the target's place only once every byte
+// is written and flushed. Raises EFCreateError when the target cannot be created or replaced (no
+// such folder, no right to write there, a read-only file, a file another program holds open),
+// EWriteError when the bytes cannot all be written; either way the target is as it was and the new
+// file is gone.
+void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+
+// A path as UTF-8 text, for failure messages.
+inline std::string DisplayName(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return {name.begin(), name.end()};
+}
+
+}  // namespace file_access

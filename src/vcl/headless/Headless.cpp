@@ -1,0 +1,284 @@
+// The headless backend: an in-memory peer for every control, boxes and dialogs that answer from
+// the test's script and record what they showed, and a run loop over a queue of events.
+//
+// Sections: script state; boxes; dialogs; edit area and button; form and window creation;
+// application and run loop; colours.
+#include <deque>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "HeadlessScript.h"
+
+// ---- Script state ------------------------------------------------------------------------------
+
+namespace headless {
+namespace {
+
+struct FileAnswer {
+  std::optional<std::filesystem::path> typedName;  // none: Cancel
+  int filterIndex;
+};
+
+struct Script {
+  std::deque<int> messageBoxAnswers;
+  std::deque<FileAnswer> fileAnswers;
+  std::deque<std::optional<TColor>> colorAnswers;
+  std::deque<bool> printAnswers;
+  std::vector<ShownBox> boxes;
+  std::vector<TOpenDialog::Request> fileDialogs;
+  std::vector<ShownColorDialog> colorDialogs;
+  int printDialogs = 0;
+  bool failNextWindow = false;
+  std::deque<std::function<void()>> events;
+};
+
+Script& TheScript() {
+  static Script script;
+  return script;
+}
+
+template <class T>
+T TakeAnswer(std::deque<T>& answers, const std::string& what) {
+  if (answers.empty())
+    throw std::logic_error("headless: no answer scripted for the " + what);
+  T answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+std::filesystem::path RunningExecutable() {
+#ifdef _WIN32
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  return path;
+#else
+  std::error_code ignored;
+  return std::filesystem::read_symlink("/proc/self/exe", ignored);
+#endif
+}
+
+std::string TitleOfThisProgram() {
+  return Application ? Application->Title() : ApplicationTitleFromExeName(RunningExecutable());
+}
+
+// A box that offers only OK answers itself; any other takes the next scripted answer.
+int ShowBox(BoxKind kind, const std::string& text, const std::string& caption, unsigned flags) {
+  TheScript().boxes.push_back({kind, text, caption, flags});
+  constexpr unsigned kButtonsMask = 0x0F;
+  if ((flags & kButtonsMask) == MsgBox::Ok) return MsgBox::IdOk;
+  return TakeAnswer(TheScript().messageBoxAnswers, "message box \"" + text + "\"");
+}
+
+}  // namespace
+
+void Reset() { TheScript() = Script{}; }
+
+void AnswerMessageBox(int answer) { TheScript().messageBoxAnswers.push_back(answer); }
+void TypeFileName(std::filesystem::path name, int filterIndex) {
+  TheScript().fileAnswers.push_back({std::move(name), filterIndex});
+}
+void CancelFileDialog() { TheScript().fileAnswers.push_back({std::nullopt, 0}); }
+void PickColor(TColor color) { TheScript().colorAnswers.push_back(color); }
+void CancelColorDialog() { TheScript().colorAnswers.push_back(std::nullopt); }
+void AnswerPrintDialog(bool confirmed) { TheScript().printAnswers.push_back(confirmed); }
+
+std::size_t PendingAnswers() {
+  const Script& s = TheScript();
+  return s.messageBoxAnswers.size() + s.fileAnswers.size() + s.colorAnswers.size() +
+         s.printAnswers.size();
+}
+
+const std::vector<ShownBox>& Boxes() { return TheScript().boxes; }
+const std::vector<TOpenDialog::Request>& FileDialogs() { return TheScript().fileDialogs; }
+const std::vector<ShownColorDialog>& ColorDialogs() { return TheScript().colorDialogs; }
+int PrintDialogsShown() { return TheScript().printDialogs; }
+
+void FailNextWindowCreation() { TheScript().failNextWindow = true; }
+void PostEvent(std::function<void()> event) { TheScript().events.push_back(std::move(event)); }
+
+}  // namespace headless
+
+using headless::TheScript;
+
+// ---- Boxes -------------------------------------------------------------------------------------
+
+void ShowMessage(const std::string& text) {
+  headless::ShowBox(headless::BoxKind::Notice, text, headless::TitleOfThisProgram(), 0);
+}
+
+int TApplication::MessageBoxText(const std::string& text, const std::string& caption,
+                                 unsigned flags) {
+  return headless::ShowBox(headless::BoxKind::MessageBox, text, caption, flags);
+}
+
+// ---- Dialogs -----------------------------------------------------------------------------------
+
+namespace {
+
+// What the platform's file dialog makes of a typed name: a full path, with the default
+// extension when the name has none; nullopt when the options refuse it and the dialog stays open.
+std::optional<std::filesystem::path> AcceptTypedName(std::filesystem::path name,
+                                                     const TOpenDialog::Request& request) {
+  namespace fs = std::filesystem;
+  name = fs::absolute(name);
+  if (!name.has_extension() && !request.defaultExt.empty())
+    name += "." + request.defaultExt;
+  std::error_code ignored;
+  if (request.options.Contains(ofFileMustExist) && !fs::exists(name, ignored)) return std::nullopt;
+  if (request.options.Contains(ofPathMustExist) && !fs::is_directory(name.parent_path(), ignored))
+    return std::nullopt;
+  if (request.save && request.options.Contains(ofOverwritePrompt) && fs::exists(name, ignored)) {
+    int answer = headless::ShowBox(headless::BoxKind::MessageBox,
+                                   name.filename().string() +
+                                       " already exists.\nDo you want to replace it?",
+                                   "Confirm Save As", MsgBox::YesNo | 0x30 /* warning icon */);
+    if (answer != MsgBox::IdYes) return std::nullopt;
+  }
+  return name;
+}
+
+}  // namespace
+
+std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request) {
+  TheScript().fileDialogs.push_back(request);
+  for (;;) {
+    headless::FileAnswer typed = headless::TakeAnswer(TheScript().fileAnswers, "file dialog");
+    if (!typed.typedName) return std::nullopt;
+    if (auto accepted = AcceptTypedName(std::move(*typed.typedName), request))
+      return Answer{std::move(*accepted), typed.filterIndex ? typed.filterIndex : request.filterIndex};
+  }
+}
+
+bool TPrintDialog::Execute() {
+  ++TheScript().printDialogs;
+  return headless::TakeAnswer(TheScript().printAnswers, "print dialog");
+}
+
+std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
+  TheScript().colorDialogs.push_back({Color, CustomColors});
+  std::optional<TColor> chosen = headless::TakeAnswer(TheScript().colorAnswers, "colour dialog");
+  if (!chosen) return std::nullopt;
+  return Answer{*chosen, CustomColors};
+}
+
+// ---- Edit area and button ----------------------------------------------------------------------
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>()) {
+  font_.OnChange = [this] { FontChanged(); };
+}
+TMemo::~TMemo() = default;
+
+void TMemo::SetColor(TColor color) {
+  color_ = color;
+  ++peer_->repaints;
+}
+
+void TMemo::FontChanged() { ++peer_->repaints; }
+
+std::size_t TMemoStrings::TextLength() const { return memo_.GetPeer().text.size(); }
+
+std::string TMemoStrings::Text() const { return memo_.GetPeer().text; }
+
+bool TMemoStrings::SetText(std::string text) {
+  TMemo::Peer& peer = memo_.GetPeer();
+  ++peer.setTextCalls;
+  if (std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  if (peer.capacity && text.size() > *peer.capacity) return false;
+  peer.text = std::move(text);
+  return true;
+}
+
+void TMemoStrings::SetUpdateState(bool updating) {
+  TMemo::Peer& peer = memo_.GetPeer();
+  ++peer.redrawSwitches;
+  peer.repaintOn = !updating;
+  if (peer.repaintOn) ++peer.repaints;
+}
+
+struct TButton::Peer {};
+
+TButton::TButton(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>()) {}
+TButton::~TButton() = default;
+
+// ---- Form and window creation ------------------------------------------------------------------
+
+namespace {
+
+void CreateWindowOrFail() {
+  if (std::exchange(TheScript().failNextWindow, false)) throw Exception("Error creating window");
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>()) {}
+TForm::~TForm() = default;
+
+void TForm::CreateHandle() {
+  if (peer_->created) return;
+  CreateWindowOrFail();
+  peer_->created = true;
+  // Each child control has a window of its own.
+  for ([[maybe_unused]] TControl* child : ChildControls()) CreateWindowOrFail();
+}
+
+void TForm::Show() {
+  CreateHandle();
+  peer_->visible = true;
+}
+
+void TForm::Hide() { peer_->visible = false; }
+
+// ---- Application and run loop ------------------------------------------------------------------
+
+struct TApplication::Peer {};
+
+TApplication::TApplication()
+    : TComponent(nullptr),
+      title_(ApplicationTitleFromExeName(headless::RunningExecutable())),
+      peer_(std::make_unique<Peer>()) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::Run() {
+  if (mainForm_) mainForm_->Show();
+  auto& events = TheScript().events;
+  while (!terminated_ && !events.empty()) {
+    std::function<void()> event = std::move(events.front());
+    events.pop_front();
+    try {
+      event();
+    } catch (...) {
+      HandleException();
+    }
+  }
+}
+
+void TApplication::Terminate() { terminated_ = true; }
+
+// ---- Colours -----------------------------------------------------------------------------------
+
+// The system colours resolve to the classic Windows defaults.
+TColor ColorToRGB(TColor color) {
+  if ((color & clSystemColor) != clSystemColor) return color;
+  switch (color) {
+    case clWindow:
+      return clWhite;
+    case clWindowText:
+      return clBlack;
+    case clBtnFace:
+      return ColorFromRGB(0xF0, 0xF0, 0xF0);
+    default:
+      return clBlack;
+  }
+}

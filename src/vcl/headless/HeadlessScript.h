@@ -1,0 +1,98 @@
+// The headless backend as a test sees it. A test scripts the user's answers before it acts and
+// reads afterwards what the program showed. Every box or dialog with a choice takes the next
+// answer of its kind; one shown with no answer scripted is a mistake in the test and throws
+// std::logic_error. Boxes with a single OK button answer themselves.
+//
+// Sections: the peers of the controls (their state is the test's to read); scripted answers;
+// records of what was shown; window creation and the event queue.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "StdCtrls.h"
+
+// ---- Peers -------------------------------------------------------------------------------------
+
+// The edit area: it holds the document bytes, and refuses a text longer than its capacity, as the
+// real control does when it has no room.
+struct TMemo::Peer {
+  std::string text;
+  std::optional<std::size_t> capacity;  // none: no limit
+  bool repaintOn = true;
+  int setTextCalls = 0;    // texts offered, taken or refused
+  int redrawSwitches = 0;  // each switch off and each switch on
+  int repaints = 0;        // whole-area repaints: redraw switched on, colour or font changed
+};
+
+struct TForm::Peer {
+  bool created = false;
+  bool visible = false;
+};
+
+namespace headless {
+
+// Forgets every answer, record and event, and the pending window failure.
+void Reset();
+
+// ---- Scripted answers --------------------------------------------------------------------------
+
+// The answer to the next message box that offers a choice (MsgBox::IdYes, MsgBox::IdNo, ...). The
+// save dialog's own "replace the file?" question takes one of these as well.
+void AnswerMessageBox(int answer);
+
+// The user types `name` into the next file dialog and confirms, choosing filter entry
+// `filterIndex` (0: the one the dialog started on). The dialog treats the name as the platform
+// does: a relative name is taken in the current folder, a name without an extension gets the
+// default extension, and a name that the options refuse (no such file or folder) keeps the
+// dialog open for the next answer.
+void TypeFileName(std::filesystem::path name, int filterIndex = 0);
+void CancelFileDialog();
+
+void PickColor(TColor color);
+void CancelColorDialog();
+
+void AnswerPrintDialog(bool confirmed);
+
+// Answers scripted but not yet taken, of every kind.
+std::size_t PendingAnswers();
+
+// ---- Records -----------------------------------------------------------------------------------
+
+enum class BoxKind { MessageBox, Notice };
+
+struct ShownBox {
+  BoxKind kind;
+  std::string text;
+  std::string caption;
+  unsigned flags;  // MsgBox:: flags; 0 for a notice
+};
+
+struct ShownColorDialog {
+  TColor color;
+  TColorDialog::CustomColorSlots customColors;
+};
+
+// Everything shown since the last Reset, in order of appearance within each kind.
+const std::vector<ShownBox>& Boxes();
+const std::vector<TOpenDialog::Request>& FileDialogs();
+const std::vector<ShownColorDialog>& ColorDialogs();
+int PrintDialogsShown();
+
+// ---- Windows and events ------------------------------------------------------------------------
+
+// The next window to be created fails, raising an Exception.
+void FailNextWindowCreation();
+
+// Queues an event for TApplication::Run, which dispatches the queue in order until the
+// application is terminated or the queue is empty.
+void PostEvent(std::function<void()> event);
+
+}  // namespace headless
