@@ -1,1 +1,292 @@
+// The text file format. Sections: line-break normalisation; loading (cases, an untouched holder,
+// repainting); saving and round trips; failures of both, with the holder and the target unchanged.
 #include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+#include "CodePage1250.h"
+#include "HeadlessScript.h"
+#include "SysUtils.h"
+#include "TestFiles.h"
+#include "TextFile.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// ---- Normalisation -----------------------------------------------------------------------------
+
+struct BreakCase {
+  std::string input;
+  std::string expected;
+};
+
+class NormalizeLineBreaksTest : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(NormalizeLineBreaksTest, MakesEveryBreakCrLf) {
+  EXPECT_EQ(NormalizeLineBreaks(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalizeLineBreaksTest,
+    testing::Values(BreakCase{"", ""}, BreakCase{"abc", "abc"}, BreakCase{"a\nb", "a\r\nb"},
+                    BreakCase{"a\rb", "a\r\nb"}, BreakCase{"a\r\nb", "a\r\nb"},
+                    BreakCase{"a\n\rb", "a\r\n\r\nb"}, BreakCase{"a\r\r\nb", "a\r\n\r\nb"},
+                    BreakCase{"a\r\n\r\nb", "a\r\n\r\nb"}, BreakCase{"a\r", "a\r\n"},
+                    BreakCase{"a\n", "a\r\n"}, BreakCase{"\r", "\r\n"}, BreakCase{"\n\n", "\r\n\r\n"},
+                    BreakCase{"x\0y\nz"s, "x\0y\r\nz"s}, BreakCase{"\r\0\n"s, "\r\n\0\r\n"s}));
+
+TEST(NormalizeLineBreaks, ReturnsTextNeedingNoChangeWithoutCopy) {
+  std::string text(4096, 'a');
+  text += "\r\n";
+  const char* storage = text.data();
+  EXPECT_EQ(NormalizeLineBreaks(std::move(text)).data(), storage);
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+class TextFileTest : public testing::Test {
+ protected:
+  void SetUp() override { headless::Reset(); }
+
+  // Sets the holder's text and forgets that it was set.
+  void StartWith(const std::string& text) {
+    memo.GetPeer().text = text;
+    memo.GetPeer().setTextCalls = 0;
+  }
+
+  void ExpectRedrawBalanced() const {
+    EXPECT_EQ(peer.redrawSwitches, 2);
+    EXPECT_TRUE(peer.repaintOn);
+  }
+
+  TestFolder folder;
+  TMemo memo{nullptr};
+  TMemo::Peer& peer = memo.GetPeer();
+  TStrings& lines = memo.Lines();
+};
+
+struct LoadCase {
+  std::string file;
+  std::string document;
+};
+
+class LoadTextFileTest : public TextFileTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTextFileTest, DocumentIsTheNormalisedTextBeforeAnyNul) {
+  StartWith("previous");
+  WriteFileBytes(folder / "in.txt", GetParam().file);
+  LoadTextFile(lines, folder / "in.txt");
+  EXPECT_EQ(peer.text, GetParam().document);
+  ExpectRedrawBalanced();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadTextFileTest,
+    testing::Values(LoadCase{"", ""}, LoadCase{"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
+                    LoadCase{"x\0y\nz"s, "x"}, LoadCase{"\0abc"s, ""},
+                    LoadCase{"\xEF\xBB\xBFtext", "\xEF\xBB\xBFtext"},
+                    LoadCase{"\xFF\xFE\x61\x00\x62\x00"s, "\xFF\xFE\x61"},
+                    LoadCase{"\tza\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB9 ja\x9F\xF1\n",
+                             "\tza\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB9 ja\x9F\xF1\r\n"}));
+
+TEST_F(TextFileTest, LoadLeavesAnEqualTextUntouched) {
+  StartWith("a\r\nb");
+  WriteFileBytes(folder / "in.txt", "a\nb");
+  LoadTextFile(lines, folder / "in.txt");
+  EXPECT_EQ(peer.setTextCalls, 0);
+  ExpectRedrawBalanced();
+
+  // A NUL ends the document, so the same file loaded again is equal as well.
+  WriteFileBytes(folder / "nul.txt", "a\r\nb\0c"s);
+  LoadTextFile(lines, folder / "nul.txt");
+  EXPECT_EQ(peer.setTextCalls, 0);
+}
+
+// ---- Saving and round trips --------------------------------------------------------------------
+
+TEST_F(TextFileTest, SaveWritesTheTextByteForByte) {
+  const std::string text = "first\r\nlone\rbreaks\nkept\r\nno break at the end";
+  StartWith(text);
+  SaveTextFile(lines, folder / "out.txt");
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), text);
+  EXPECT_EQ(peer.setTextCalls, 0);
+}
+
+TEST_F(TextFileTest, SavingAnEmptyDocumentEmptiesTheFile) {
+  WriteFileBytes(folder / "out.txt", "old content");
+  SaveTextFile(lines, folder / "out.txt");
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
+}
+
+// Every byte but NUL, CR and LF survives a load, the trip to the screen's characters and back,
+// and a save.
+TEST_F(TextFileTest, EveryByteSurvivesLoadTableAndSave) {
+  std::string bytes = "line\r\n";
+  for (int byte = 1; byte < 256; ++byte)
+    if (byte != '\r' && byte != '\n') bytes += static_cast<char>(byte);
+  WriteFileBytes(folder / "in.txt", bytes);
+
+  LoadTextFile(lines, folder / "in.txt");
+  ASSERT_TRUE(lines.SetText(NarrowCp1250(WidenCp1250(lines.Text()))));
+  SaveTextFile(lines, folder / "out.txt");
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), bytes);
+}
+
+TEST_F(TextFileTest, TextAfterNulIsDroppedOnSave) {
+  WriteFileBytes(folder / "in.txt", "x\0y\nz"s);
+  LoadTextFile(lines, folder / "in.txt");
+  SaveTextFile(lines, folder / "out.txt");
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "x");
+}
+
+// ---- Failures ----------------------------------------------------------------------------------
+
+TEST_F(TextFileTest, LoadOfAMissingFileOrAFolderFailsToOpenAndTouchesNothing) {
+  StartWith("kept");
+  EXPECT_THROW(LoadTextFile(lines, folder / "missing.txt"), EFOpenError);
+  EXPECT_THROW(LoadTextFile(lines, folder.Path()), EFOpenError);
+  EXPECT_EQ(peer.text, "kept");
+  EXPECT_EQ(peer.setTextCalls, 0);
+  EXPECT_EQ(peer.redrawSwitches, 0);
+}
+
+TEST_F(TextFileTest, LoadOfAFileOf2GiBFailsToOpenAndKeepsTheText) {
+  StartWith("kept");
+  {
+    WriteFileBytes(folder / "huge.txt", "");
+    std::filesystem::resize_file(folder / "huge.txt", std::uintmax_t{1} << 31);  // sparse
+  }
+  EXPECT_THROW(LoadTextFile(lines, folder / "huge.txt"), EFOpenError);
+  EXPECT_EQ(peer.text, "kept");
+  ExpectRedrawBalanced();
+}
+
+TEST_F(TextFileTest, LoadBeyondTheHoldersCapacityFailsAndRepaintsAgain) {
+  StartWith("kept");
+  peer.capacity = 3;
+  WriteFileBytes(folder / "in.txt", "four");
+  EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EInvalidOperation);
+  EXPECT_EQ(peer.text, "kept");
+  ExpectRedrawBalanced();
+}
+
+TEST_F(TextFileTest, SaveIntoAMissingFolderFailsToCreate) {
+  StartWith("text");
+  EXPECT_THROW(SaveTextFile(lines, folder / "missing" / "out.txt"), EFCreateError);
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(TextFileTest, SaveOverAReadOnlyFileFailsToCreateAndLeavesIt) {
+  StartWith("new text");
+  WriteFileBytes(folder / "out.txt", "old content");
+  std::filesystem::permissions(folder / "out.txt",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EFCreateError);
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
+}
+
+// A holder whose text cannot be taken for want of memory.
+class TextBeyondMemory : public TStrings {
+ public:
+  std::size_t TextLength() const override { return 1; }
+  std::string Text() const override { throw std::bad_alloc(); }
+  bool SetText(std::string) override { return true; }
+
+ protected:
+  void SetUpdateState(bool) override {}
+};
+
+TEST_F(TextFileTest, SaveWithoutMemoryForTheTextFailsAndLeavesTheFile) {
+  TextBeyondMemory holder;
+  WriteFileBytes(folder / "out.txt", "old content");
+  EXPECT_THROW(SaveTextFile(holder, folder / "out.txt"), EOutOfMemory);
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
+}
+
+#ifdef _WIN32
+
+// Another program's hold on a file, with the share mode it grants.
+struct HeldFile {
+  HeldFile(const std::filesystem::path& path, DWORD access, DWORD share)
+      : handle(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  ~HeldFile() { CloseHandle(handle); }
+  HANDLE handle;
+};
+
+TEST_F(TextFileTest, LoadOfAFileThatAnotherHoldsForWritingFailsToOpen) {
+  StartWith("kept");
+  WriteFileBytes(folder / "in.txt", "text");
+  HeldFile writer(folder / "in.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
+  EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EFOpenError);
+  EXPECT_EQ(peer.text, "kept");
+}
+
+TEST_F(TextFileTest, SaveOverAFileThatAnotherHoldsOpenFailsToCreateAndLeavesIt) {
+  StartWith("new text");
+  WriteFileBytes(folder / "out.txt", "old content");
+  {
+    HeldFile holder(folder / "out.txt", GENERIC_READ, 0);
+    ASSERT_NE(holder.handle, INVALID_HANDLE_VALUE);
+    EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EFCreateError);
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
+}
+
+#else
+
+// Lowers the largest file this process may write, so that a write past it is cut short.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int);
+};
+
+TEST_F(TextFileTest, ShortWriteFailsAndLeavesTheOldFileAndNoOther) {
+  StartWith(std::string(1 << 20, 'x'));
+  WriteFileBytes(folder / "out.txt", "old content");
+  {
+    FileSizeLimit limit(64 * 1024);
+    EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EWriteError);
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
+}
+
+#endif
+
+}  // namespace
