@@ -31,13 +31,15 @@ bool RunGuarded(Step step, const char* notice) {
 void NewDocument(const DocumentParts& parts) {
   const int answer = Application->MessageBoxText("Create new file?", "New file",
                                                  MsgBox::IconQuestion | MsgBox::YesNo);
-  if (answer != MsgBox::IdYes) return;
+  if (answer != MsgBox::IdYes)
+    return;
   CurrentFileName.clear();
   parts.text.Clear();
 }
 
 void OpenDocument(const DocumentParts& parts) {
-  if (!parts.openDialog.Execute()) return;
+  if (!parts.openDialog.Execute())
+    return;
   // After a failed load the document keeps its name: tying it to the unreadable file would let
   // the next Save write the old text over that file.
   if (RunGuarded([&] { LoadTextFile(parts.text, parts.openDialog.FileName); }, kOpenFailedNotice))
@@ -53,7 +55,8 @@ void SaveDocument(const DocumentParts& parts) {
 }
 
 void SaveDocumentAs(const DocumentParts& parts) {
-  if (!parts.saveDialog.Execute()) return;
+  if (!parts.saveDialog.Execute())
+    return;
   RunGuarded([&] { SaveTextFile(parts.text, parts.saveDialog.FileName); }, kSaveFailedNotice);
   CurrentFileName = parts.saveDialog.FileName;
 }

@@ -15,13 +15,16 @@
 namespace file_access {
 
 void FileHandle::Close() noexcept {
-  if (native_ != kNone) ::close(static_cast<int>(native_));
+  if (native_ != kNone)
+    ::close(static_cast<int>(native_));
   native_ = kNone;
 }
 
 namespace {
 
-int Fd(const FileHandle& file) { return static_cast<int>(file.Native()); }
+int Fd(const FileHandle& file) {
+  return static_cast<int>(file.Native());
+}
 
 // A new file beside the target, removed again unless it took the target's place.
 class TemporaryFile {
@@ -34,14 +37,17 @@ class TemporaryFile {
                         std::to_string(counter++) + ".tmp");
       // O_EXCL: never take over a file that is there already; 0666 leaves the rest to the umask.
       file_ = FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (file_.Native() < 0 && errno != EEXIST) break;
+      if (file_.Native() < 0 && errno != EEXIST)
+        break;
     }
-    if (file_.Native() < 0) throw EFCreateError("Cannot create file " + DisplayName(target));
+    if (file_.Native() < 0)
+      throw EFCreateError("Cannot create file " + DisplayName(target));
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!path_.empty())
+      ::unlink(path_.c_str());
   }
 
   int Descriptor() const { return Fd(file_); }
@@ -59,8 +65,10 @@ class TemporaryFile {
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -71,15 +79,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 FileHandle OpenForReading(const std::filesystem::path& name) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it does not change reads of a file.
   FileHandle file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat status{};
+  struct stat status {};
   if (file.Native() < 0 || ::fstat(Fd(file), &status) != 0 || !S_ISREG(status.st_mode))
     throw EFOpenError("Cannot open file " + DisplayName(name));
   return file;
 }
 
 std::uint64_t FileSize(const FileHandle& file) {
-  struct stat status{};
-  if (::fstat(Fd(file), &status) != 0) throw EReadError("Cannot read the file's size");
+  struct stat status {};
+  if (::fstat(Fd(file), &status) != 0)
+    throw EReadError("Cannot read the file's size");
   return static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -87,8 +96,10 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
   std::size_t total = 0;
   while (total < size) {
     const ssize_t got = ::read(Fd(file), buffer + total, size - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
     total += static_cast<std::size_t>(got);
   }
   return total;
@@ -98,7 +109,7 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   // An existing target must be a file we may write; through a symbolic link, the file it names is
   // the one replaced.
   std::filesystem::path place = target;
-  struct stat status{};
+  struct stat status {};
   const bool exists = ::stat(target.c_str(), &status) == 0;
   if (exists) {
     const FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
@@ -106,13 +117,15 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
       throw EFCreateError("Cannot create file " + DisplayName(target));
     std::error_code error;
     place = std::filesystem::canonical(target, error);
-    if (error) throw EFCreateError("Cannot create file " + DisplayName(target));
+    if (error)
+      throw EFCreateError("Cannot create file " + DisplayName(target));
   } else if (errno != ENOENT) {
     throw EFCreateError("Cannot create file " + DisplayName(target));
   }
 
   TemporaryFile replacement(place);
-  if (exists) ::fchmod(replacement.Descriptor(), status.st_mode & 07777);
+  if (exists)
+    ::fchmod(replacement.Descriptor(), status.st_mode & 07777);
   if (!WriteAll(replacement.Descriptor(), bytes) || ::fsync(replacement.Descriptor()) != 0)
     throw EWriteError("Cannot write file " + DisplayName(target));
   replacement.MoveOnto(place);

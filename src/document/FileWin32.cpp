@@ -12,20 +12,25 @@
 namespace file_access {
 
 void FileHandle::Close() noexcept {
-  if (native_ != kNone) ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+  if (native_ != kNone)
+    ::CloseHandle(reinterpret_cast<HANDLE>(native_));
   native_ = kNone;
 }
 
 namespace {
 
-HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.Native()); }
+HANDLE Handle(const FileHandle& file) {
+  return reinterpret_cast<HANDLE>(file.Native());
+}
 
 FileHandle Open(const std::filesystem::path& name, DWORD access, DWORD share, DWORD creation) {
   return FileHandle(reinterpret_cast<std::intptr_t>(::CreateFileW(
       name.c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)));
 }
 
-bool IsOpen(const FileHandle& file) { return Handle(file) != INVALID_HANDLE_VALUE; }
+bool IsOpen(const FileHandle& file) {
+  return Handle(file) != INVALID_HANDLE_VALUE;
+}
 
 // A new file beside the target, removed again unless it took the target's place.
 class TemporaryFile {
@@ -39,7 +44,8 @@ class TemporaryFile {
                              std::to_wstring(counter++) + L".tmp");
       // CREATE_NEW: never take over a file that is there already.
       file_ = Open(path_, GENERIC_WRITE, 0, CREATE_NEW);
-      if (!IsOpen(file_) && ::GetLastError() != ERROR_FILE_EXISTS) break;
+      if (!IsOpen(file_) && ::GetLastError() != ERROR_FILE_EXISTS)
+        break;
     }
     if (!IsOpen(file_)) {
       path_.clear();
@@ -50,7 +56,8 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
     file_ = FileHandle();
-    if (!path_.empty()) ::DeleteFileW(path_.c_str());
+    if (!path_.empty())
+      ::DeleteFileW(path_.c_str());
   }
 
   HANDLE Handle() const { return file_access::Handle(file_); }
@@ -58,11 +65,12 @@ class TemporaryFile {
   // Closes the new file and puts it in the place of `target`, which `exists` or not.
   void MoveOnto(const std::filesystem::path& target, bool exists) {
     file_ = FileHandle();
-    const BOOL moved =
-        exists ? ::ReplaceFileW(target.c_str(), path_.c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-               : ::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    if (!moved) throw EFCreateError("Cannot replace file " + DisplayName(target));
+    const BOOL moved = exists
+                           ? ::ReplaceFileW(target.c_str(), path_.c_str(), nullptr,
+                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                           : ::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!moved)
+      throw EFCreateError("Cannot replace file " + DisplayName(target));
     path_.clear();
   }
 
@@ -75,19 +83,22 @@ class TemporaryFile {
 
 FileHandle OpenForReading(const std::filesystem::path& name) {
   FileHandle file = Open(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (!IsOpen(file)) throw EFOpenError("Cannot open file " + DisplayName(name));
+  if (!IsOpen(file))
+    throw EFOpenError("Cannot open file " + DisplayName(name));
   return file;
 }
 
 std::uint64_t FileSize(const FileHandle& file) {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(Handle(file), &size)) throw EReadError("Cannot read the file's size");
+  if (!::GetFileSizeEx(Handle(file), &size))
+    throw EReadError("Cannot read the file's size");
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
   DWORD got = 0;
-  if (!::ReadFile(Handle(file), buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
+  if (!::ReadFile(Handle(file), buffer, static_cast<DWORD>(size), &got, nullptr))
+    return 0;
   return got;
 }
 

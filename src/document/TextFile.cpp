@@ -23,7 +23,9 @@ class RepaintPause {
   TStrings& lines_;
 };
 
-[[noreturn]] void RaiseOutOfMemory() { throw EOutOfMemory("Out of memory"); }
+[[noreturn]] void RaiseOutOfMemory() {
+  throw EOutOfMemory("Out of memory");
+}
 
 // The number of bytes that normalisation adds: one for each lone CR and each lone LF.
 std::size_t CountLoneBreaks(std::string_view text) {
@@ -54,7 +56,8 @@ std::string ReadWholeFile(const file_access::FileHandle& file,
 
 std::string NormalizeLineBreaks(std::string text) {
   const std::size_t added = CountLoneBreaks(text);
-  if (added == 0) return text;
+  if (added == 0)
+    return text;
 
   std::string normalized;
   try {
@@ -66,9 +69,11 @@ std::string NormalizeLineBreaks(std::string text) {
   const char* const bytes = text.data();
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    if (bytes[i] != '\r' && bytes[i] != '\n')
+      continue;
     normalized.append(bytes + runStart, i - runStart).append("\r\n", 2);
-    if (bytes[i] == '\r' && i + 1 < text.size() && bytes[i + 1] == '\n') ++i;
+    if (bytes[i] == '\r' && i + 1 < text.size() && bytes[i + 1] == '\n')
+      ++i;
     runStart = i + 1;
   }
   normalized.append(bytes + runStart, text.size() - runStart);
@@ -82,8 +87,10 @@ void LoadTextFile(TStrings& lines, const std::filesystem::path& fileName) {
     std::string text = NormalizeLineBreaks(ReadWholeFile(file, fileName));
     // The document ends before a NUL byte; cut first, so that loading the same file again is
     // seen as equal and leaves the holder untouched.
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-    if (text.size() == lines.TextLength() && text == lines.Text()) return;
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+      text.resize(nul);
+    if (text.size() == lines.TextLength() && text == lines.Text())
+      return;
     if (!lines.SetText(std::move(text)))
       throw EInvalidOperation("The edit area has no room for the text of " +
                               file_access::DisplayName(fileName));

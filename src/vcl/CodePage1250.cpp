@@ -29,8 +29,10 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 
 constexpr std::array<char16_t, 256> kToUnicode = [] {
   std::array<char16_t, 256> table{};
-  for (unsigned byte = 0; byte < 128; ++byte) table[byte] = static_cast<char16_t>(byte);
-  for (unsigned byte = 128; byte < 256; ++byte) table[byte] = kUpperHalf[byte - 128];
+  for (unsigned byte = 0; byte < 128; ++byte)
+    table[byte] = static_cast<char16_t>(byte);
+  for (unsigned byte = 128; byte < 256; ++byte)
+    table[byte] = kUpperHalf[byte - 128];
   return table;
 }();
 
@@ -50,7 +52,8 @@ const FromUnicodeTable& FromUnicode() {
 }  // namespace
 
 void WidenCp1250(std::string_view bytes, wchar_t* out) {
-  for (char byte : bytes) *out++ = static_cast<wchar_t>(kToUnicode[static_cast<unsigned char>(byte)]);
+  for (char byte : bytes)
+    *out++ = static_cast<wchar_t>(kToUnicode[static_cast<unsigned char>(byte)]);
 }
 
 void NarrowCp1250(std::wstring_view chars, char* out) {

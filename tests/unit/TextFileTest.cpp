@@ -42,8 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"a\rb", "a\r\nb"}, BreakCase{"a\r\nb", "a\r\nb"},
                     BreakCase{"a\n\rb", "a\r\n\r\nb"}, BreakCase{"a\r\r\nb", "a\r\n\r\nb"},
                     BreakCase{"a\r\n\r\nb", "a\r\n\r\nb"}, BreakCase{"a\r", "a\r\n"},
-                    BreakCase{"a\n", "a\r\n"}, BreakCase{"\r", "\r\n"}, BreakCase{"\n\n", "\r\n\r\n"},
-                    BreakCase{"x\0y\nz"s, "x\0y\r\nz"s}, BreakCase{"\r\0\n"s, "\r\n\0\r\n"s}));
+                    BreakCase{"a\n", "a\r\n"}, BreakCase{"\r", "\r\n"},
+                    BreakCase{"\n\n", "\r\n\r\n"}, BreakCase{"x\0y\nz"s, "x\0y\r\nz"s},
+                    BreakCase{"\r\0\n"s, "\r\n\0\r\n"s}));
 
 TEST(NormalizeLineBreaks, ReturnsTextNeedingNoChangeWithoutCopy) {
   std::string text(4096, 'a');
@@ -134,7 +135,8 @@ TEST_F(TextFileTest, SavingAnEmptyDocumentEmptiesTheFile) {
 TEST_F(TextFileTest, EveryByteSurvivesLoadTableAndSave) {
   std::string bytes = "line\r\n";
   for (int byte = 1; byte < 256; ++byte)
-    if (byte != '\r' && byte != '\n') bytes += static_cast<char>(byte);
+    if (byte != '\r' && byte != '\n')
+      bytes += static_cast<char>(byte);
   WriteFileBytes(folder / "in.txt", bytes);
 
   LoadTextFile(lines, folder / "in.txt");

@@ -70,22 +70,35 @@ std::string TitleOfThisProgram() {
 int ShowBox(BoxKind kind, const std::string& text, const std::string& caption, unsigned flags) {
   TheScript().boxes.push_back({kind, text, caption, flags});
   constexpr unsigned kButtonsMask = 0x0F;
-  if ((flags & kButtonsMask) == MsgBox::Ok) return MsgBox::IdOk;
+  if ((flags & kButtonsMask) == MsgBox::Ok)
+    return MsgBox::IdOk;
   return TakeAnswer(TheScript().messageBoxAnswers, "message box \"" + text + "\"");
 }
 
 }  // namespace
 
-void Reset() { TheScript() = Script{}; }
+void Reset() {
+  TheScript() = Script{};
+}
 
-void AnswerMessageBox(int answer) { TheScript().messageBoxAnswers.push_back(answer); }
+void AnswerMessageBox(int answer) {
+  TheScript().messageBoxAnswers.push_back(answer);
+}
 void TypeFileName(std::filesystem::path name, int filterIndex) {
   TheScript().fileAnswers.push_back({std::move(name), filterIndex});
 }
-void CancelFileDialog() { TheScript().fileAnswers.push_back({std::nullopt, 0}); }
-void PickColor(TColor color) { TheScript().colorAnswers.push_back(color); }
-void CancelColorDialog() { TheScript().colorAnswers.push_back(std::nullopt); }
-void AnswerPrintDialog(bool confirmed) { TheScript().printAnswers.push_back(confirmed); }
+void CancelFileDialog() {
+  TheScript().fileAnswers.push_back({std::nullopt, 0});
+}
+void PickColor(TColor color) {
+  TheScript().colorAnswers.push_back(color);
+}
+void CancelColorDialog() {
+  TheScript().colorAnswers.push_back(std::nullopt);
+}
+void AnswerPrintDialog(bool confirmed) {
+  TheScript().printAnswers.push_back(confirmed);
+}
 
 std::size_t PendingAnswers() {
   const Script& s = TheScript();
@@ -93,13 +106,25 @@ std::size_t PendingAnswers() {
          s.printAnswers.size();
 }
 
-const std::vector<ShownBox>& Boxes() { return TheScript().boxes; }
-const std::vector<TOpenDialog::Request>& FileDialogs() { return TheScript().fileDialogs; }
-const std::vector<ShownColorDialog>& ColorDialogs() { return TheScript().colorDialogs; }
-int PrintDialogsShown() { return TheScript().printDialogs; }
+const std::vector<ShownBox>& Boxes() {
+  return TheScript().boxes;
+}
+const std::vector<TOpenDialog::Request>& FileDialogs() {
+  return TheScript().fileDialogs;
+}
+const std::vector<ShownColorDialog>& ColorDialogs() {
+  return TheScript().colorDialogs;
+}
+int PrintDialogsShown() {
+  return TheScript().printDialogs;
+}
 
-void FailNextWindowCreation() { TheScript().failNextWindow = true; }
-void PostEvent(std::function<void()> event) { TheScript().events.push_back(std::move(event)); }
+void FailNextWindowCreation() {
+  TheScript().failNextWindow = true;
+}
+void PostEvent(std::function<void()> event) {
+  TheScript().events.push_back(std::move(event));
+}
 
 }  // namespace headless
 
@@ -129,15 +154,17 @@ std::optional<std::filesystem::path> AcceptTypedName(std::filesystem::path name,
   if (!name.has_extension() && !request.defaultExt.empty())
     name += "." + request.defaultExt;
   std::error_code ignored;
-  if (request.options.Contains(ofFileMustExist) && !fs::exists(name, ignored)) return std::nullopt;
+  if (request.options.Contains(ofFileMustExist) && !fs::exists(name, ignored))
+    return std::nullopt;
   if (request.options.Contains(ofPathMustExist) && !fs::is_directory(name.parent_path(), ignored))
     return std::nullopt;
   if (request.save && request.options.Contains(ofOverwritePrompt) && fs::exists(name, ignored)) {
-    int answer = headless::ShowBox(headless::BoxKind::MessageBox,
-                                   name.filename().string() +
-                                       " already exists.\nDo you want to replace it?",
-                                   "Confirm Save As", MsgBox::YesNo | 0x30 /* warning icon */);
-    if (answer != MsgBox::IdYes) return std::nullopt;
+    int answer =
+        headless::ShowBox(headless::BoxKind::MessageBox,
+                          name.filename().string() + " already exists.\nDo you want to replace it?",
+                          "Confirm Save As", MsgBox::YesNo | 0x30 /* warning icon */);
+    if (answer != MsgBox::IdYes)
+      return std::nullopt;
   }
   return name;
 }
@@ -148,9 +175,11 @@ std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request
   TheScript().fileDialogs.push_back(request);
   for (;;) {
     headless::FileAnswer typed = headless::TakeAnswer(TheScript().fileAnswers, "file dialog");
-    if (!typed.typedName) return std::nullopt;
+    if (!typed.typedName)
+      return std::nullopt;
     if (auto accepted = AcceptTypedName(std::move(*typed.typedName), request))
-      return Answer{std::move(*accepted), typed.filterIndex ? typed.filterIndex : request.filterIndex};
+      return Answer{std::move(*accepted),
+                    typed.filterIndex ? typed.filterIndex : request.filterIndex};
   }
 }
 
@@ -162,7 +191,8 @@ bool TPrintDialog::Execute() {
 std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   TheScript().colorDialogs.push_back({Color, CustomColors});
   std::optional<TColor> chosen = headless::TakeAnswer(TheScript().colorAnswers, "colour dialog");
-  if (!chosen) return std::nullopt;
+  if (!chosen)
+    return std::nullopt;
   return Answer{*chosen, CustomColors};
 }
 
@@ -178,17 +208,25 @@ void TMemo::SetColor(TColor color) {
   ++peer_->repaints;
 }
 
-void TMemo::FontChanged() { ++peer_->repaints; }
+void TMemo::FontChanged() {
+  ++peer_->repaints;
+}
 
-std::size_t TMemoStrings::TextLength() const { return memo_.GetPeer().text.size(); }
+std::size_t TMemoStrings::TextLength() const {
+  return memo_.GetPeer().text.size();
+}
 
-std::string TMemoStrings::Text() const { return memo_.GetPeer().text; }
+std::string TMemoStrings::Text() const {
+  return memo_.GetPeer().text;
+}
 
 bool TMemoStrings::SetText(std::string text) {
   TMemo::Peer& peer = memo_.GetPeer();
   ++peer.setTextCalls;
-  if (std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-  if (peer.capacity && text.size() > *peer.capacity) return false;
+  if (std::size_t nul = text.find('\0'); nul != std::string::npos)
+    text.resize(nul);
+  if (peer.capacity && text.size() > *peer.capacity)
+    return false;
   peer.text = std::move(text);
   return true;
 }
@@ -197,7 +235,8 @@ void TMemoStrings::SetUpdateState(bool updating) {
   TMemo::Peer& peer = memo_.GetPeer();
   ++peer.redrawSwitches;
   peer.repaintOn = !updating;
-  if (peer.repaintOn) ++peer.repaints;
+  if (peer.repaintOn)
+    ++peer.repaints;
 }
 
 struct TButton::Peer {};
@@ -210,7 +249,8 @@ TButton::~TButton() = default;
 namespace {
 
 void CreateWindowOrFail() {
-  if (std::exchange(TheScript().failNextWindow, false)) throw Exception("Error creating window");
+  if (std::exchange(TheScript().failNextWindow, false))
+    throw Exception("Error creating window");
 }
 
 }  // namespace
@@ -219,11 +259,13 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Pee
 TForm::~TForm() = default;
 
 void TForm::CreateHandle() {
-  if (peer_->created) return;
+  if (peer_->created)
+    return;
   CreateWindowOrFail();
   peer_->created = true;
   // Each child control has a window of its own.
-  for ([[maybe_unused]] TControl* child : ChildControls()) CreateWindowOrFail();
+  for ([[maybe_unused]] TControl* child : ChildControls())
+    CreateWindowOrFail();
 }
 
 void TForm::Show() {
@@ -231,7 +273,9 @@ void TForm::Show() {
   peer_->visible = true;
 }
 
-void TForm::Hide() { peer_->visible = false; }
+void TForm::Hide() {
+  peer_->visible = false;
+}
 
 // ---- Application and run loop ------------------------------------------------------------------
 
@@ -245,13 +289,15 @@ TApplication::TApplication()
 }
 
 TApplication::~TApplication() {
-  if (Application == this) Application = nullptr;
+  if (Application == this)
+    Application = nullptr;
 }
 
 void TApplication::Initialize() {}
 
 void TApplication::Run() {
-  if (mainForm_) mainForm_->Show();
+  if (mainForm_)
+    mainForm_->Show();
   auto& events = TheScript().events;
   while (!terminated_ && !events.empty()) {
     std::function<void()> event = std::move(events.front());
@@ -264,13 +310,16 @@ void TApplication::Run() {
   }
 }
 
-void TApplication::Terminate() { terminated_ = true; }
+void TApplication::Terminate() {
+  terminated_ = true;
+}
 
 // ---- Colours -----------------------------------------------------------------------------------
 
 // The system colours resolve to the classic Windows defaults.
 TColor ColorToRGB(TColor color) {
-  if ((color & clSystemColor) != clSystemColor) return color;
+  if ((color & clSystemColor) != clSystemColor)
+    return color;
   switch (color) {
     case clWindow:
       return clWhite;
