@@ -33,8 +33,12 @@ class TemporaryFile {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     for (int attempt = 0; attempt < 100 && file_.Native() < 0; ++attempt) {
-      path_ = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                        std::to_string(counter++) + ".tmp");
+      // A hidden name: ".doc.txt.<process>.<n>.tmp".
+      std::string name = ".";
+      for (const std::string& part :
+           {target.filename().string(), std::to_string(::getpid()), std::to_string(counter++)})
+        name.append(part).append(".");
+      path_ = folder / name.append("tmp");
       // O_EXCL: never take over a file that is there already; 0666 leaves the rest to the umask.
       file_ = FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (file_.Native() < 0 && errno != EEXIST)

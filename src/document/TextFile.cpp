@@ -1,6 +1,7 @@
 // The text file format: line-break normalisation, and loading and saving a holder's text.
 #include "TextFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -27,16 +28,27 @@ class RepaintPause {
   throw EOutOfMemory("Out of memory");
 }
 
-// The number of bytes that normalisation adds: one for each lone CR and each lone LF.
+// The number of bytes that normalisation adds: one for each lone CR and each lone LF, that is
+// every CR and LF but the two of each CR LF pair. Branch-free, with narrow counters per block, so
+// that the compiler vectorises it.
 std::size_t CountLoneBreaks(std::string_view text) {
-  std::size_t lone = 0;
-  char previous = '\0';
-  for (char c : text) {
-    lone += (c == '\n' && previous != '\r');
-    lone += (previous == '\r' && c != '\n');
-    previous = c;
+  if (text.empty())
+    return 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t last = text.size() - 1;
+  std::size_t lone = (bytes[last] == '\r') + (bytes[last] == '\n');
+  constexpr std::size_t kBlock = 16384;  // at most 2 per byte: fits a 16-bit counter
+  for (std::size_t start = 0; start < last; start += kBlock) {
+    const std::size_t end = std::min(last, start + kBlock);
+    std::uint16_t breaks = 0;
+    std::uint16_t pairs = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      breaks += (bytes[i] == '\r') + (bytes[i] == '\n');
+      pairs += (bytes[i] == '\r') & (bytes[i + 1] == '\n');
+    }
+    lone += breaks - 2 * std::size_t{pairs};
   }
-  return lone + (previous == '\r');
+  return lone;
 }
 
 // The whole file in one buffer of its size, filled by one read.

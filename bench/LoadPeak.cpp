@@ -1,0 +1,53 @@
+// Loads one large file into an edit area and reports the peak memory of the process against the
+// file's size plus the text's size: a load holds the file's bytes and the normalised text, and
+// never a third copy. Usage: lumtex_load_peak [MiB] (default 256). The file has LF line breaks,
+// so the normalised text is a buffer of its own, the larger case.
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "HeadlessScript.h"
+#include "TextFile.h"
+
+namespace {
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Writes the file a line at a time, so that writing it costs no memory worth counting.
+void WriteLfFile(const std::filesystem::path& path, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const std::string line = std::string(63, 'x') + "\n";
+  for (std::size_t written = 0; written < size; written += line.size())
+    out << line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "lumtex-peak.txt";
+  WriteLfFile(path, mib << 20);
+  const double fileMiB = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+
+  const long before = PeakKiB();
+  TMemo memo(nullptr);
+  LoadTextFile(memo.Lines(), path);
+  const long peak = PeakKiB();
+  std::filesystem::remove(path);
+
+  const double textMiB = static_cast<double>(memo.Lines().TextLength()) / (1 << 20);
+  const double loadMiB = static_cast<double>(peak - before) / 1024;
+  std::printf("file %.1f MiB, text %.1f MiB, peak RSS %.1f MiB (%.1f MiB before the load)\n",
+              fileMiB, textMiB, peak / 1024.0, before / 1024.0);
+  std::printf("load's own peak %.1f MiB = %.3f x (file + text)\n", loadMiB,
+              loadMiB / (fileMiB + textMiB));
+  return 0;
+}
