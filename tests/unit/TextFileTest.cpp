@@ -108,8 +108,8 @@ TEST_F(TextFileTest, LoadLeavesAnEqualTextUntouched) {
   ExpectRedrawBalanced();
 
   // A NUL ends the document, so the same file loaded again is equal as well.
-  WriteFileBytes(folder / "nul.txt", "a\r\nb\0c"s);
-  LoadTextFile(lines, folder / "nul.txt");
+  WriteFileBytes(folder / "ends-at-nul.txt", "a\r\nb\0c"s);
+  LoadTextFile(lines, folder / "ends-at-nul.txt");
   EXPECT_EQ(peer.setTextCalls, 0);
 }
 
