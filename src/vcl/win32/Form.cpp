@@ -1,0 +1,369 @@
+// Forms on Win32. Sections: the window class; creation (scaling, menu, controls); keyboard focus;
+// the window's own scroll bars; messages; TForm.
+#include <algorithm>
+
+#include "Win32Common.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"LumtexForm";
+constexpr UINT kFirstMenuCommand = 0x1000;  // control ids stay below it
+constexpr int kScrollLine = 8;
+
+void RegisterFormClass() {
+  static const ATOM registered = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = TForm::Peer::WindowProc;
+    windowClass.hInstance = ModuleInstance();
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kWindowClass;
+    return RegisterClassExW(&windowClass);
+  }();
+  if (!registered)
+    throw EInvalidOperation("Error creating window class");
+}
+
+}  // namespace
+
+TForm::Peer* FormPeerOf(HWND window) {
+  if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) !=
+                     reinterpret_cast<LONG_PTR>(&TForm::Peer::WindowProc))
+    return nullptr;
+  return reinterpret_cast<TForm::Peer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// ---- Creation
+// ------------------------------------------------------------------------------------
+
+void TForm::Peer::Create() {
+  RegisterFormClass();
+  ScaleToScreen();
+  background.reset(CreateSolidBrush(ColorToRGB(form.Color)));
+  UniqueMenu menu = BuildMenu();
+  // The stored bounds are those of the outer frame.
+  if (!CreateWindowExW(0, kWindowClass, Widen(form.Caption).c_str(),
+                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, form.Left, form.Top, form.Width,
+                       form.Height, ApplicationWindow(), menu.get(), ModuleInstance(), this))
+    throw EInvalidOperation("Error creating window");
+  (void)menu.release();  // the window owns it now
+  bigIcon = LoadIconResource(form.Icon, SM_CXICON, SM_CYICON);
+  smallIcon = LoadIconResource(form.Icon, SM_CXSMICON, SM_CYSMICON);
+  SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon.get()));
+  SendMessageW(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon.get()));
+  SendMessageW(window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  CreateControls();
+  UpdateScrollBars();
+}
+
+// The layout was made for a screen of PixelsPerInch on which the form's font shows "0" TextHeight
+// pixels high. The font follows the real screen's resolution, and the controls follow the text
+// height that the font then really has. The window's own size stays as stored.
+void TForm::Peer::ScaleToScreen() {
+  TFont& formFont = form.Font();
+  int dpi;
+  {
+    ScreenDC dc;
+    dpi = GetDeviceCaps(dc.get(), LOGPIXELSY);
+  }
+  if (dpi != form.PixelsPerInch)
+    formFont.SetHeight(MulDiv(formFont.Height(), dpi, form.PixelsPerInch));
+  font = CreateFontFor(formFont);
+  const int measured = MeasureTextHeight(font.get());
+  scrollRange_ = {};
+  for (TControl* control : form.ChildControls()) {
+    ControlPeer* peer = PeerOf(*control);
+    if (measured != form.TextHeight) {
+      auto scale = [&](int value) { return MulDiv(value, measured, form.TextHeight); };
+      const int right = scale(control->Left + control->Width);
+      const int bottom = scale(control->Top + control->Height);
+      control->Left = scale(control->Left);
+      control->Top = scale(control->Top);
+      control->Width = right - control->Left;
+      control->Height = bottom - control->Top;
+      if (peer)
+        peer->ScaleFont(measured, form.TextHeight);
+    }
+    if (peer && peer->InScrollRange()) {
+      scrollRange_.cx = std::max<LONG>(scrollRange_.cx, control->Left + control->Width);
+      scrollRange_.cy = std::max<LONG>(scrollRange_.cy, control->Top + control->Height);
+    }
+  }
+}
+
+// The menu shows the visible items only; a menu with none of them is attached all the same.
+UniqueMenu TForm::Peer::BuildMenu() {
+  if (!form.Menu)
+    return nullptr;
+  UniqueMenu bar(CreateMenu());
+  if (!bar)
+    throw EInvalidOperation("Error creating menu");
+  AppendMenuItems(bar.get(), form.Menu->Items());
+  return bar;
+}
+
+void TForm::Peer::AppendMenuItems(HMENU menu, const TMenuItem& parent) {
+  for (TMenuItem* item : parent.Items()) {
+    if (!item->Visible)
+      continue;
+    const std::wstring caption = Widen(item->Caption);
+    if (item->IsSeparator()) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    } else if (!item->Items().empty()) {
+      UniqueMenu submenu(CreatePopupMenu());
+      if (!submenu)
+        throw EInvalidOperation("Error creating menu");
+      AppendMenuItems(submenu.get(), *item);
+      if (AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu.get()), caption.c_str()))
+        (void)submenu.release();
+    } else {
+      menuCommands_.push_back(item);
+      AppendMenuW(menu, MF_STRING, kFirstMenuCommand + menuCommands_.size() - 1, caption.c_str());
+    }
+  }
+}
+
+void TForm::Peer::CreateControls() {
+  int id = 1;
+  for (TControl* control : form.ChildControls())
+    if (ControlPeer* peer = PeerOf(*control))
+      peer->CreateWindowIn(window.get(), id++, font.get());
+}
+
+// ---- Keyboard focus
+// ------------------------------------------------------------------------------
+
+std::vector<TControl*> TForm::Peer::TabOrder() const {
+  std::vector<TControl*> order;
+  for (TControl* control : form.ChildControls()) {
+    ControlPeer* peer = PeerOf(*control);
+    if (control->TabStop && peer && peer->window && IsWindowEnabled(peer->window) &&
+        IsWindowVisible(peer->window))
+      order.push_back(control);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+  return order;
+}
+
+void TForm::Peer::FocusNext(HWND from, bool forward) {
+  const std::vector<TControl*> order = TabOrder();
+  if (order.empty())
+    return;
+  auto current = std::find_if(order.begin(), order.end(), [&](TControl* control) {
+    HWND control_window = PeerOf(*control)->window;
+    return control_window == from || IsChild(control_window, from);
+  });
+  std::size_t index = current == order.end() ? order.size() - 1 : current - order.begin();
+  index = forward ? (index + 1) % order.size() : (index + order.size() - 1) % order.size();
+  SetFocus(PeerOf(*order[index])->window);
+}
+
+// The focus goes back to the control that had it last, or at first to the first in tab order.
+void TForm::Peer::RestoreFocus() {
+  HWND target =
+      focused_ && IsWindow(focused_) && IsChild(window.get(), focused_) ? focused_ : nullptr;
+  if (!target) {
+    const std::vector<TControl*> order = TabOrder();
+    if (order.empty())
+      return;
+    target = PeerOf(*order.front())->window;
+  }
+  SetFocus(target);
+}
+
+bool TForm::Peer::DialogKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || !IsChild(window.get(), msg.hwnd))
+    return false;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (msg.wParam == VK_TAB && !ctrl && !alt) {
+    FocusNext(msg.hwnd, !shift);
+    return true;
+  }
+  if (msg.wParam == VK_RETURN && !shift && !ctrl && !alt) {
+    ControlPeer* peer = PeerOfWindow(msg.hwnd);
+    bool pressed = false;
+    if (peer)
+      Guarded([&] { return static_cast<LRESULT>(pressed = peer->Press()); });
+    return pressed;
+  }
+  return false;
+}
+
+// ---- The window's own scroll bars
+// ----------------------------------------------------------------
+
+// The bars cover the scroll range; each shows only while the client area is smaller than the range
+// in its direction.
+void TForm::Peer::UpdateScrollBars() {
+  if (!form.AutoScroll || !window)
+    return;
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    RECT client;
+    GetClientRect(window.get(), &client);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMax = (bar == SB_HORZ ? scrollRange_.cx : scrollRange_.cy) - 1;
+    info.nPage = bar == SB_HORZ ? client.right : client.bottom;
+    SetScrollInfo(window.get(), bar, &info, TRUE);
+    ScrollTo(bar, GetScrollPos(window.get(), bar));
+  }
+}
+
+void TForm::Peer::ScrollTo(int bar, int position) {
+  LONG& scrolled = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
+  if (position == scrolled)
+    return;
+  const int delta = scrolled - position;
+  scrolled = position;
+  SetScrollPos(window.get(), bar, position, TRUE);
+  ScrollWindowEx(window.get(), bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr,
+                 nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+void TForm::Peer::Scroll(int bar, WORD request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window.get(), bar, &info);
+  const int page = static_cast<int>(info.nPage);
+  int position = info.nPos;
+  switch (request) {
+    case SB_LINEUP:
+      position -= kScrollLine;
+      break;
+    case SB_LINEDOWN:
+      position += kScrollLine;
+      break;
+    case SB_PAGEUP:
+      position -= page;
+      break;
+    case SB_PAGEDOWN:
+      position += page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = info.nMin;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      return;
+  }
+  ScrollTo(bar, std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - page + 1)));
+}
+
+// ---- Messages
+// ------------------------------------------------------------------------------------
+
+LRESULT CALLBACK TForm::Peer::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* created = static_cast<Peer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    created->window.reset(hwnd);
+  }
+  auto* peer = reinterpret_cast<Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_NCDESTROY && peer) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    (void)peer->window.release();
+  }
+  if (!peer)
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  return Guarded([&] { return peer->Handle(hwnd, msg, wParam, lParam); });
+}
+
+LRESULT TForm::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus))
+          focused_ = focus;
+      } else if (!HIWORD(wParam)) {
+        RestoreFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case WM_CLOSE:  // title bar, system menu, Alt+F4, or another program's request
+      form.Close();
+      return 0;
+    case WM_QUERYENDSESSION:  // the close query alone answers: it always agrees
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam && Application)
+        Application->Terminate();
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && Application && Application->MainForm() == &form) {
+        Application->GetPeer().Minimize();
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (lParam) {
+        if (ControlPeer* peer = PeerOfWindow(reinterpret_cast<HWND>(lParam)))
+          peer->Command(HIWORD(wParam));
+      } else if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstMenuCommand &&
+                 LOWORD(wParam) - kFirstMenuCommand < menuCommands_.size()) {
+        menuCommands_[LOWORD(wParam) - kFirstMenuCommand]->Click();
+      }
+      return 0;
+    case WM_CTLCOLOREDIT:
+      if (ControlPeer* peer = PeerOfWindow(reinterpret_cast<HWND>(lParam)))
+        if (HBRUSH brush = peer->ControlColor(reinterpret_cast<HDC>(wParam)))
+          return reinterpret_cast<LRESULT>(brush);
+      break;
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(hwnd, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, background.get());
+      return 1;
+    }
+    case WM_SIZE:
+      UpdateScrollBars();
+      return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (!lParam)
+        Scroll(msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+      return 0;
+    case WM_DESTROY:  // the controls' windows go with this one
+      for (TControl* control : form.ChildControls())
+        if (ControlPeer* peer = PeerOf(*control))
+          peer->window = nullptr;
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// ---- TForm
+// ---------------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {}
+
+TForm::~TForm() = default;
+
+void TForm::CreateHandle() {
+  if (!peer_->window)
+    peer_->Create();
+}
+
+void TForm::Show() {
+  CreateHandle();
+  ShowWindow(peer_->window.get(), SW_SHOW);
+}
+
+void TForm::Hide() {
+  if (peer_->window)
+    ShowWindow(peer_->window.get(), SW_HIDE);
+}

@@ -1,0 +1,126 @@
+// Shared pieces of the Win32 backend. Sections: resources and text; failures; the modal scope.
+#include "Win32Common.h"
+
+// ---- Resources and text
+// --------------------------------------------------------------------------
+
+ScreenDC::ScreenDC(HFONT font) : dc_(GetDC(nullptr)) {
+  if (font)
+    oldFont_ = SelectObject(dc_, font);
+}
+
+ScreenDC::~ScreenDC() {
+  if (oldFont_)
+    SelectObject(dc_, oldFont_);
+  ReleaseDC(nullptr, dc_);
+}
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty())
+    return {};
+  int size = static_cast<int>(utf8.size());
+  std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+namespace {
+
+UniqueFont CreateFontWithFace(const TFont& font, const std::wstring& face) {
+  return UniqueFont(CreateFontW(font.Height(), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                static_cast<BYTE>(font.Charset()), OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                face.c_str()));
+}
+
+std::wstring RealizedFace(HFONT font) {
+  ScreenDC dc(font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc.get(), LF_FACESIZE, face);
+  return face;
+}
+
+}  // namespace
+
+UniqueFont CreateFontFor(const TFont& font) {
+  const std::wstring face = Widen(font.Name());
+  UniqueFont created = CreateFontWithFace(font, face);
+  // Where "MS Sans Serif" is missing, its TrueType successor of the same design stands in; where
+  // that is missing too, the system's own choice for the character set asked for stays.
+  if (created && _wcsicmp(RealizedFace(created.get()).c_str(), face.c_str()) != 0) {
+    UniqueFont successor = CreateFontWithFace(font, L"Microsoft Sans Serif");
+    if (successor && RealizedFace(successor.get()) == L"Microsoft Sans Serif")
+      created = std::move(successor);
+  }
+  return created;
+}
+
+int MeasureTextHeight(HFONT font) {
+  ScreenDC dc(font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc.get(), L"0", 1, &size);
+  return size.cy;
+}
+
+HINSTANCE ModuleInstance() {
+  return GetModuleHandleW(nullptr);
+}
+
+UniqueIcon LoadIconResource(const std::string& name, int widthMetric, int heightMetric) {
+  if (name.empty())
+    return nullptr;
+  return UniqueIcon(static_cast<HICON>(LoadImageW(ModuleInstance(), Widen(name).c_str(), IMAGE_ICON,
+                                                  GetSystemMetrics(widthMetric),
+                                                  GetSystemMetrics(heightMetric), 0)));
+}
+
+HWND MainWindow() {
+  TForm* form = Application ? Application->MainForm() : nullptr;
+  return form ? form->GetPeer().window.get() : nullptr;
+}
+
+HWND ApplicationWindow() {
+  return Application ? Application->GetPeer().window.get() : nullptr;
+}
+
+// ---- Failures
+// ------------------------------------------------------------------------------------
+
+void ReportFailure() noexcept {
+  ReleaseCapture();
+  try {
+    if (Application)
+      Application->HandleException();
+  } catch (...) {
+    // Showing the failure failed as well; there is nobody left to tell.
+  }
+}
+
+// ---- Modal scope
+// -----------------------------------------------------------------------------------
+
+namespace {
+
+BOOL CALLBACK DisableWindow(HWND window, LPARAM disabled) {
+  if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+    EnableWindow(window, FALSE);
+    reinterpret_cast<std::vector<HWND>*>(disabled)->push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+ModalScope::ModalScope() : active_(GetActiveWindow()), focus_(GetFocus()) {
+  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled_));
+}
+
+ModalScope::~ModalScope() {
+  for (HWND window : disabled_)
+    if (IsWindow(window))
+      EnableWindow(window, TRUE);
+  if (active_ && IsWindow(active_))
+    SetActiveWindow(active_);
+  if (focus_ && IsWindow(focus_))
+    SetFocus(focus_);
+}

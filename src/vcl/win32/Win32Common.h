@@ -1,0 +1,193 @@
+// What the parts of the Win32 backend share. Sections: owners of handles; text conversion;
+// guarded message handlers; the modal scope; the peers of the application, forms and controls.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+
+// ---- Owners of handles ------------------------------------------------------------------------
+
+template <auto Free>
+struct HandleDeleter {
+  template <class Handle>
+  void operator()(Handle handle) const {
+    Free(handle);
+  }
+};
+
+template <class Handle, auto Free>
+using UniqueHandle = std::unique_ptr<std::remove_pointer_t<Handle>, HandleDeleter<Free>>;
+
+using UniqueFont = UniqueHandle<HFONT, DeleteObject>;
+using UniqueBrush = UniqueHandle<HBRUSH, DeleteObject>;
+using UniqueIcon = UniqueHandle<HICON, DestroyIcon>;
+using UniqueMenu = UniqueHandle<HMENU, DestroyMenu>;
+using UniqueWindow = UniqueHandle<HWND, DestroyWindow>;
+using UniqueHook = UniqueHandle<HHOOK, UnhookWindowsHookEx>;
+using UniqueLocal = UniqueHandle<HLOCAL, LocalFree>;
+using UniqueGlobal = UniqueHandle<HGLOBAL, GlobalFree>;
+
+// A screen device context, optionally with a font selected into it.
+class ScreenDC {
+ public:
+  explicit ScreenDC(HFONT font = nullptr);
+  ~ScreenDC();
+  ScreenDC(const ScreenDC&) = delete;
+  ScreenDC& operator=(const ScreenDC&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ oldFont_ = nullptr;
+};
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+// The program's own texts are UTF-8; Win32 takes UTF-16.
+std::wstring Widen(std::string_view utf8);
+
+// ---- Resources ----------------------------------------------------------------------------------
+
+UniqueFont CreateFontFor(const TFont& font);
+// The height of "0" in `font`, in pixels.
+int MeasureTextHeight(HFONT font);
+
+HINSTANCE ModuleInstance();
+// The icon resource `name` of the executable at the size of the given system metrics; null when
+// there is none.
+UniqueIcon LoadIconResource(const std::string& name, int widthMetric, int heightMetric);
+
+// ---- Guarded message handlers ------------------------------------------------------------------
+
+// Shows the failure that is being handled, from inside a catch block; never throws.
+void ReportFailure() noexcept;
+
+// Runs a message handler. A failure stops here: it is shown, the program goes on, and the message
+// gets `failed` as its result.
+template <class Handler>
+LRESULT Guarded(Handler&& handler, LRESULT failed = 0) noexcept {
+  try {
+    return handler();
+  } catch (...) {
+    ReportFailure();
+    return failed;
+  }
+}
+
+// ---- Modal scope
+// ---------------------------------------------------------------------------------
+
+// While it lives, the program's visible windows take no input. Afterwards they are enabled again,
+// and the window that was active gets the activation and its keyboard focus back.
+class ModalScope {
+ public:
+  ModalScope();
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  HWND active_;
+  HWND focus_;
+  std::vector<HWND> disabled_;
+};
+
+// The main form's window, or null while there is none.
+HWND MainWindow();
+// The application's window, which owns the forms; null before the application exists.
+HWND ApplicationWindow();
+
+// ---- Peers -------------------------------------------------------------------------------------
+
+// The backend's side of a control: a child window of its form.
+struct ControlPeer {
+  virtual ~ControlPeer();
+  // Creates the control's window in `parent`; a control without a font of its own shows its
+  // text in `parentFont`.
+  virtual void CreateWindowIn(HWND parent, int id, HFONT parentFont) = 0;
+  // Scales the control's own font, if it has one, by num / den.
+  virtual void ScaleFont(int, int) {}
+  // A WM_COMMAND notification from the control's window.
+  virtual void Command(WORD) {}
+  // WM_CTLCOLOREDIT: sets the colours in `dc` and returns the background brush.
+  virtual HBRUSH ControlColor(HDC) { return nullptr; }
+  // What Enter does while the control has the focus: a button is pressed; false for a control
+  // that takes Enter as input.
+  virtual bool Press() { return false; }
+  // Whether the form's scroll range counts the control. The edit area is laid out by custom
+  // alignment, which the range leaves out.
+  virtual bool InScrollRange() const { return true; }
+
+  HWND window = nullptr;  // owned by the parent window
+};
+
+// The peer of a control of the kinds this backend knows; null for any other.
+ControlPeer* PeerOf(TControl& control);
+// The peer of a control window created by this backend; null for any other window.
+ControlPeer* PeerOfWindow(HWND window);
+
+struct TForm::Peer {
+  explicit Peer(TForm& owner) : form(owner) {}
+
+  void Create();
+  // Tab, Shift+Tab and Enter on a button, for a key message bound for one of the form's
+  // controls; true when the key was used.
+  bool DialogKey(const MSG& msg);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  TForm& form;
+  UniqueFont font;
+  UniqueBrush background;
+  UniqueIcon bigIcon;
+  UniqueIcon smallIcon;
+  UniqueWindow window;  // last, so that it goes before what it uses
+
+ private:
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void ScaleToScreen();
+  UniqueMenu BuildMenu();
+  void AppendMenuItems(HMENU menu, const TMenuItem& parent);
+  void CreateControls();
+  std::vector<TControl*> TabOrder() const;
+  void FocusNext(HWND from, bool forward);
+  void RestoreFocus();
+  void UpdateScrollBars();
+  void ScrollTo(int bar, int position);
+  void Scroll(int bar, WORD request);
+
+  HWND focused_ = nullptr;  // the control that had the focus when the window was deactivated
+  SIZE scrollRange_{};
+  POINT scrolled_{};
+  std::vector<TMenuItem*> menuCommands_;  // menu command id - kFirstMenuCommand is the index
+};
+
+// The form whose window `window` is; null for any other window.
+TForm::Peer* FormPeerOf(HWND window);
+
+struct TApplication::Peer {
+  explicit Peer(TApplication& owner);
+
+  void ShowMainForm(int showState);
+  void Minimize();
+  void Restore();
+  // Moves the window, which has no size, to the middle of the monitor of `window`, where the
+  // message boxes it owns then appear.
+  void CentreOnMonitorOf(HWND window);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  TApplication& application;
+  UniqueIcon bigIcon;
+  UniqueIcon smallIcon;
+  UniqueWindow window;
+
+ private:
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+};
