@@ -15,8 +15,9 @@ namespace {
 // ---- Placement of dialogs
 // ------------------------------------------------------------------------
 
-// While it lives, the first dialog that the thread activates is placed centred across the monitor
-// of `window`, with a third of the height left free above it and two thirds below.
+// While it lives, the first dialog that the thread opens is kept centred across the monitor of
+// `window`, with a third of the height left free above it and two thirds below, whatever size it
+// gives itself while it opens, until the user moves or sizes it.
 class DialogPlacement {
  public:
   explicit DialogPlacement(HWND window) {
@@ -24,7 +25,7 @@ class DialogPlacement {
     if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor_))
       return;
     current_ = this;
-    hook_.reset(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId()));
+    hook_.reset(SetWindowsHookExW(WH_CALLWNDPROCRET, Hook, nullptr, GetCurrentThreadId()));
   }
   ~DialogPlacement() { current_ = nullptr; }
   DialogPlacement(const DialogPlacement&) = delete;
@@ -32,32 +33,39 @@ class DialogPlacement {
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && current_ && !current_->placed_) {
-      auto dialog = reinterpret_cast<HWND>(wParam);
-      wchar_t windowClass[16] = {};
-      GetClassNameW(dialog, windowClass, 16);
-      if (std::wstring_view(windowClass) == L"#32770") {
-        current_->placed_ = true;
-        current_->Place(dialog);
-      }
-    }
+    if (code == HC_ACTION && current_)
+      current_->Follow(*reinterpret_cast<CWPRETSTRUCT*>(lParam));
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
 
-  void Place(HWND dialog) const {
-    RECT bounds;
-    GetWindowRect(dialog, &bounds);
+  static bool IsTopLevelDialog(HWND window) {
+    wchar_t windowClass[8] = {};
+    GetClassNameW(window, windowClass, 8);
+    return std::wstring_view(windowClass) == L"#32770" &&
+           !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD);
+  }
+
+  void Follow(const CWPRETSTRUCT& message) {
+    if (message.message == WM_ENTERSIZEMOVE && message.hwnd == dialog_)
+      userPlaced_ = true;
+    if (message.message != WM_WINDOWPOSCHANGED || userPlaced_)
+      return;
+    if (!dialog_ && IsTopLevelDialog(message.hwnd))
+      dialog_ = message.hwnd;
+    if (message.hwnd != dialog_)
+      return;
+    const auto& position = *reinterpret_cast<const WINDOWPOS*>(message.lParam);
     const RECT& area = monitor_.rcMonitor;
-    const int width = bounds.right - bounds.left;
-    const int height = bounds.bottom - bounds.top;
-    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 3, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = area.left + (area.right - area.left - position.cx) / 2;
+    const int top = area.top + (area.bottom - area.top - position.cy) / 3;
+    if (position.x != left || position.y != top)
+      SetWindowPos(dialog_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   static inline DialogPlacement* current_ = nullptr;
   MONITORINFO monitor_{};
-  bool placed_ = false;
+  HWND dialog_ = nullptr;
+  bool userPlaced_ = false;
   UniqueHook hook_;
 };
 
