@@ -25,8 +25,7 @@ std::filesystem::path ExecutablePath() {
 
 }  // namespace
 
-// ---- The application's window
-// --------------------------------------------------------------------
+// ---- The application's window -------------------------------------------------------------------
 
 // The window is never seen itself: it has no size. It owns the forms and, being the only window
 // without an owner, carries the taskbar button, labelled with the title.
@@ -79,7 +78,7 @@ void TApplication::Peer::Restore() {
   ShowWindow(window.get(), SW_RESTORE);
   if (HWND main = MainWindow()) {
     ShowWindow(main, SW_SHOW);
-    SetForegroundWindow(main);
+    SetForegroundWindow(GetLastActivePopup(main));  // a dialog that was open stays in front
   }
 }
 
@@ -142,8 +141,7 @@ LRESULT TApplication::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// ---- TApplication
-// --------------------------------------------------------------------------------
+// ---- TApplication -------------------------------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) {
   title_ = ApplicationTitleFromExeName(ExecutablePath());
@@ -175,8 +173,7 @@ int TApplication::MessageBoxText(const std::string& text, const std::string& cap
   return MessageBoxW(peer_->window.get(), Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
-// ---- The run loop
-// --------------------------------------------------------------------------------
+// ---- The run loop -------------------------------------------------------------------------------
 
 void TApplication::Run() {
   if (!mainForm_)

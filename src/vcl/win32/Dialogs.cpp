@@ -12,8 +12,7 @@
 
 namespace {
 
-// ---- Placement of dialogs
-// ------------------------------------------------------------------------
+// ---- Placement of dialogs -----------------------------------------------------------------------
 
 // While it lives, the first dialog that the thread opens is kept centred across the monitor of
 // `window`, with a third of the height left free above it and two thirds below, whatever size it
@@ -78,8 +77,7 @@ auto RunStandardDialog(Dialog&& dialog) {
   return dialog();
 }
 
-// ---- File dialogs
-// --------------------------------------------------------------------------------
+// ---- File dialogs -------------------------------------------------------------------------------
 
 // Room for the longest path that the system takes.
 constexpr std::size_t kPathCapacity = 32768;
@@ -145,8 +143,7 @@ std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request
   return Answer{std::filesystem::path(file.c_str()), static_cast<int>(dialog.nFilterIndex)};
 }
 
-// ---- The colour dialog
-// ---------------------------------------------------------------------------
+// ---- The colour dialog --------------------------------------------------------------------------
 
 std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   COLORREF custom[16];  // empty slots go as they are, all ones
@@ -164,8 +161,7 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   return answer;
 }
 
-// ---- The print dialog
-// ----------------------------------------------------------------------------
+// ---- The print dialog ---------------------------------------------------------------------------
 
 bool TPrintDialog::Execute() {
   PRINTDLGW dialog{};
@@ -177,8 +173,7 @@ bool TPrintDialog::Execute() {
   return confirmed;
 }
 
-// ---- The notice box
-// ------------------------------------------------------------------------------
+// ---- The notice box -----------------------------------------------------------------------------
 
 namespace {
 

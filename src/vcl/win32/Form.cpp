@@ -34,8 +34,7 @@ TForm::Peer* FormPeerOf(HWND window) {
   return reinterpret_cast<TForm::Peer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-// ---- Creation
-// ------------------------------------------------------------------------------------
+// ---- Creation -----------------------------------------------------------------------------------
 
 void TForm::Peer::Create() {
   RegisterFormClass();
@@ -131,8 +130,7 @@ void TForm::Peer::CreateControls() {
       peer->CreateWindowIn(window.get(), id++, font.get());
 }
 
-// ---- Keyboard focus
-// ------------------------------------------------------------------------------
+// ---- Keyboard focus -----------------------------------------------------------------------------
 
 std::vector<TControl*> TForm::Peer::TabOrder() const {
   std::vector<TControl*> order;
@@ -152,8 +150,8 @@ void TForm::Peer::FocusNext(HWND from, bool forward) {
   if (order.empty())
     return;
   auto current = std::find_if(order.begin(), order.end(), [&](TControl* control) {
-    HWND control_window = PeerOf(*control)->window;
-    return control_window == from || IsChild(control_window, from);
+    HWND controlWindow = PeerOf(*control)->window;
+    return controlWindow == from || IsChild(controlWindow, from);
   });
   std::size_t index = current == order.end() ? order.size() - 1 : current - order.begin();
   index = forward ? (index + 1) % order.size() : (index + order.size() - 1) % order.size();
@@ -193,8 +191,7 @@ bool TForm::Peer::DialogKey(const MSG& msg) {
   return false;
 }
 
-// ---- The window's own scroll bars
-// ----------------------------------------------------------------
+// ---- The window's own scroll bars ---------------------------------------------------------------
 
 // The bars cover the scroll range; each shows only while the client area is smaller than the range
 // in its direction.
@@ -261,8 +258,7 @@ void TForm::Peer::Scroll(int bar, WORD request) {
   ScrollTo(bar, std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - page + 1)));
 }
 
-// ---- Messages
-// ------------------------------------------------------------------------------------
+// ---- Messages -----------------------------------------------------------------------------------
 
 LRESULT CALLBACK TForm::Peer::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
@@ -346,8 +342,7 @@ LRESULT TForm::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// ---- TForm
-// ---------------------------------------------------------------------------------------
+// ---- TForm --------------------------------------------------------------------------------------
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {}
 

@@ -10,8 +10,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-// ---- Control peers
-// ---------------------------------------------------------------------------------
+// ---- Control peers ------------------------------------------------------------------------------
 
 ControlPeer::~ControlPeer() {
   if (window)
@@ -41,8 +40,7 @@ ControlPeer* PeerOfWindow(HWND window) {
   return reinterpret_cast<ControlPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-// ---- The edit area
-// ---------------------------------------------------------------------------------
+// ---- The edit area ------------------------------------------------------------------------------
 
 struct TMemo::Peer : ControlPeer {
   explicit Peer(TMemo& owner) : memo(owner) {}
@@ -153,9 +151,9 @@ void TMemo::FontChanged() {
     peer_->ApplyFont();
 }
 
-// ---- The edit area's text
-// ------------------------------------------------------------------------ The text is read from
-// and handed to the control's own buffer, which saves a copy of the whole text each way.
+// ---- The edit area's text -----------------------------------------------------------------------
+// The text is read from and handed to the control's own buffer, which saves a copy of the whole
+// text each way.
 
 std::size_t TMemoStrings::TextLength() const {
   HWND window = memo_.GetPeer().window;
@@ -204,8 +202,7 @@ void TMemoStrings::SetUpdateState(bool updating) {
     RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
-// ---- The push button
-// -------------------------------------------------------------------------------
+// ---- The push button ----------------------------------------------------------------------------
 
 struct TButton::Peer : ControlPeer {
   explicit Peer(TButton& owner) : button(owner) {}

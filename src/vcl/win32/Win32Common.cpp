@@ -1,8 +1,7 @@
 // Shared pieces of the Win32 backend. Sections: resources and text; failures; the modal scope.
 #include "Win32Common.h"
 
-// ---- Resources and text
-// --------------------------------------------------------------------------
+// ---- Resources and text -------------------------------------------------------------------------
 
 ScreenDC::ScreenDC(HFONT font) : dc_(GetDC(nullptr)) {
   if (font)
@@ -83,8 +82,7 @@ HWND ApplicationWindow() {
   return Application ? Application->GetPeer().window.get() : nullptr;
 }
 
-// ---- Failures
-// ------------------------------------------------------------------------------------
+// ---- Failures -----------------------------------------------------------------------------------
 
 void ReportFailure() noexcept {
   ReleaseCapture();
@@ -96,8 +94,7 @@ void ReportFailure() noexcept {
   }
 }
 
-// ---- Modal scope
-// -----------------------------------------------------------------------------------
+// ---- Modal scope --------------------------------------------------------------------------------
 
 namespace {
 

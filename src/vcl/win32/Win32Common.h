@@ -13,7 +13,7 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 
-// ---- Owners of handles ------------------------------------------------------------------------
+// ---- Owners of handles --------------------------------------------------------------------------
 
 template <auto Free>
 struct HandleDeleter {
@@ -65,7 +65,7 @@ HINSTANCE ModuleInstance();
 // there is none.
 UniqueIcon LoadIconResource(const std::string& name, int widthMetric, int heightMetric);
 
-// ---- Guarded message handlers ------------------------------------------------------------------
+// ---- Guarded message handlers -------------------------------------------------------------------
 
 // Shows the failure that is being handled, from inside a catch block; never throws.
 void ReportFailure() noexcept;
@@ -82,8 +82,7 @@ LRESULT Guarded(Handler&& handler, LRESULT failed = 0) noexcept {
   }
 }
 
-// ---- Modal scope
-// ---------------------------------------------------------------------------------
+// ---- Modal scope --------------------------------------------------------------------------------
 
 // While it lives, the program's visible windows take no input. Afterwards they are enabled again,
 // and the window that was active gets the activation and its keyboard focus back.
@@ -105,7 +104,7 @@ HWND MainWindow();
 // The application's window, which owns the forms; null before the application exists.
 HWND ApplicationWindow();
 
-// ---- Peers -------------------------------------------------------------------------------------
+// ---- Peers --------------------------------------------------------------------------------------
 
 // The backend's side of a control: a child window of its form.
 struct ControlPeer {
