@@ -1,13 +1,12 @@
 // The text file format: line-break normalisation, and loading and saving a holder's text.
 #include "TextFile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <string_view>
 
 #include "FileAccess.h"
+#include "LineBreaks.h"
 #include "SysUtils.h"
 
 namespace {
@@ -28,29 +27,6 @@ class RepaintPause {
   throw EOutOfMemory("Out of memory");
 }
 
-// The number of bytes that normalisation adds: one for each lone CR and each lone LF, that is
-// every CR and LF but the two of each CR LF pair. Branch-free, with narrow counters per block, so
-// that the compiler vectorises it.
-std::size_t CountLoneBreaks(std::string_view text) {
-  if (text.empty())
-    return 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t last = text.size() - 1;
-  std::size_t lone = (bytes[last] == '\r') + (bytes[last] == '\n');
-  constexpr std::size_t kBlock = 16384;  // at most 2 per byte: fits a 16-bit counter
-  for (std::size_t start = 0; start < last; start += kBlock) {
-    const std::size_t end = std::min(last, start + kBlock);
-    std::uint16_t breaks = 0;
-    std::uint16_t pairs = 0;
-    for (std::size_t i = start; i < end; ++i) {
-      breaks += (bytes[i] == '\r') + (bytes[i] == '\n');
-      pairs += (bytes[i] == '\r') & (bytes[i + 1] == '\n');
-    }
-    lone += breaks - 2 * std::size_t{pairs};
-  }
-  return lone;
-}
-
 // The whole file in one buffer of its size, filled by one read.
 std::string ReadWholeFile(const file_access::FileHandle& file,
                           const std::filesystem::path& fileName) {
@@ -67,28 +43,17 @@ std::string ReadWholeFile(const file_access::FileHandle& file,
 }  // namespace
 
 std::string NormalizeLineBreaks(std::string text) {
-  const std::size_t added = CountLoneBreaks(text);
+  const std::size_t added = line_breaks::CountAdded(text);
   if (added == 0)
     return text;
 
   std::string normalized;
   try {
-    normalized.reserve(text.size() + added);
+    normalized.resize(text.size() + added);
   } catch (const std::bad_alloc&) {
     RaiseOutOfMemory();
   }
-  // Copy the runs between line breaks whole, and write every break as CR LF.
-  const char* const bytes = text.data();
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n')
-      continue;
-    normalized.append(bytes + runStart, i - runStart).append("\r\n", 2);
-    if (bytes[i] == '\r' && i + 1 < text.size() && bytes[i + 1] == '\n')
-      ++i;
-    runStart = i + 1;
-  }
-  normalized.append(bytes + runStart, text.size() - runStart);
+  line_breaks::Fill(text, normalized.data());
   return normalized;
 }
 

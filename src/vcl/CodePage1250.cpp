@@ -1,9 +1,16 @@
 // The Windows-1250 table. Bytes 0x00-0x7F are ASCII; the upper half is listed below. The inverse
 // is a table over every UTF-16 code unit, built once, so narrowing is one lookup per character.
+// Sections: the tables; the plain conversions; the SSE2 ones, which turn 16 ASCII bytes or
+// characters at once and look up only the others.
 #include "CodePage1250.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -49,20 +56,123 @@ const FromUnicodeTable& FromUnicode() {
   return table;
 }
 
+wchar_t WidenByte(char byte) {
+  return static_cast<wchar_t>(kToUnicode[static_cast<unsigned char>(byte)]);
+}
+
+char NarrowChar(const FromUnicodeTable& table, wchar_t c) {
+  const auto code = static_cast<std::uint32_t>(c);
+  return static_cast<char>(code < table.size() ? table[code] : '?');
+}
+
 }  // namespace
 
-void WidenCp1250(std::string_view bytes, wchar_t* out) {
+// ---- Plain conversions -------------------------------------------------------------------------
+
+void WidenCp1250Reference(std::string_view bytes, wchar_t* out) {
   for (char byte : bytes)
-    *out++ = static_cast<wchar_t>(kToUnicode[static_cast<unsigned char>(byte)]);
+    *out++ = WidenByte(byte);
+}
+
+void NarrowCp1250Reference(std::wstring_view chars, char* out) {
+  const FromUnicodeTable& table = FromUnicode();
+  for (wchar_t c : chars)
+    *out++ = NarrowChar(table, c);
+}
+
+// ---- SSE2 --------------------------------------------------------------------------------------
+// wchar_t has 16 bits on Windows and 32 elsewhere; both are handled, 16 characters per block.
+
+#ifdef __SSE2__
+
+namespace {
+
+__m128i Load(const void* from) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(from));
+}
+
+void Store(void* to, __m128i value) {
+  _mm_storeu_si128(static_cast<__m128i*>(to), value);
+}
+
+}  // namespace
+
+// Zero-extends 16 bytes to characters, then looks up those from 0x80 up.
+void WidenCp1250(std::string_view bytes, wchar_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= bytes.size(); i += 16, out += 16) {
+    const __m128i block = Load(bytes.data() + i);
+    const __m128i low = _mm_unpacklo_epi8(block, zero);
+    const __m128i high = _mm_unpackhi_epi8(block, zero);
+    if constexpr (sizeof(wchar_t) == 2) {
+      Store(out, low);
+      Store(out + 8, high);
+    } else {
+      Store(out, _mm_unpacklo_epi16(low, zero));
+      Store(out + 4, _mm_unpackhi_epi16(low, zero));
+      Store(out + 8, _mm_unpacklo_epi16(high, zero));
+      Store(out + 12, _mm_unpackhi_epi16(high, zero));
+    }
+    for (auto upper = static_cast<unsigned>(_mm_movemask_epi8(block)); upper != 0;
+         upper &= upper - 1) {
+      const int at = std::countr_zero(upper);
+      out[at] = WidenByte(bytes[i + at]);
+    }
+  }
+  WidenCp1250Reference(bytes.substr(i), out);
+}
+
+// Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them.
+void NarrowCp1250(std::wstring_view chars, char* out) {
+  const FromUnicodeTable& table = FromUnicode();
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= chars.size(); i += 16, out += 16) {
+    const wchar_t* const from = chars.data() + i;
+    __m128i packed;
+    __m128i isAscii;  // 0xFF in each byte whose character is below 0x80
+    if constexpr (sizeof(wchar_t) == 2) {
+      const __m128i a = Load(from);
+      const __m128i b = Load(from + 8);
+      const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+      packed = _mm_packus_epi16(a, b);
+      isAscii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero),
+                                _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero));
+    } else {
+      const __m128i a = Load(from);
+      const __m128i b = Load(from + 4);
+      const __m128i c = Load(from + 8);
+      const __m128i d = Load(from + 12);
+      const __m128i notAscii = _mm_set1_epi32(~0x7F);
+      const auto ascii = [&](__m128i v) {
+        return _mm_cmpeq_epi32(_mm_and_si128(v, notAscii), zero);
+      };
+      packed = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+      isAscii =
+          _mm_packs_epi16(_mm_packs_epi32(ascii(a), ascii(b)), _mm_packs_epi32(ascii(c), ascii(d)));
+    }
+    Store(out, packed);
+    for (auto other = ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu; other != 0;
+         other &= other - 1) {
+      const int at = std::countr_zero(other);
+      out[at] = NarrowChar(table, from[at]);
+    }
+  }
+  NarrowCp1250Reference(chars.substr(i), out);
+}
+
+#else
+
+void WidenCp1250(std::string_view bytes, wchar_t* out) {
+  WidenCp1250Reference(bytes, out);
 }
 
 void NarrowCp1250(std::wstring_view chars, char* out) {
-  const FromUnicodeTable& table = FromUnicode();
-  for (wchar_t c : chars) {
-    const auto code = static_cast<std::uint32_t>(c);
-    *out++ = static_cast<char>(code < table.size() ? table[code] : '?');
-  }
+  NarrowCp1250Reference(chars, out);
 }
+
+#endif
 
 std::wstring WidenCp1250(std::string_view bytes) {
   std::wstring chars(bytes.size(), L'\0');

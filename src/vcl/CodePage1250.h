@@ -14,5 +14,9 @@ void WidenCp1250(std::string_view bytes, wchar_t* out);
 // character outside the table becomes '?'.
 void NarrowCp1250(std::wstring_view chars, char* out);
 
+// The same, one character at a time: the plain form that the fast ones above must match.
+void WidenCp1250Reference(std::string_view bytes, wchar_t* out);
+void NarrowCp1250Reference(std::wstring_view chars, char* out);
+
 std::wstring WidenCp1250(std::string_view bytes);
 std::string NarrowCp1250(std::wstring_view chars);

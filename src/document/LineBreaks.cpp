@@ -1,0 +1,134 @@
+// Line-break normalisation kernels. Sections: the plain reference; the SSE2 forms, which handle
+// whole 16-byte blocks and leave the last few bytes to the reference.
+#include "LineBreaks.h"
+
+#include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace line_breaks {
+
+// ---- Reference ---------------------------------------------------------------------------------
+
+std::size_t reference::CountAdded(std::string_view text) {
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r')
+      added += i + 1 == text.size() || text[i + 1] != '\n';
+    else if (text[i] == '\n')
+      added += i == 0 || text[i - 1] != '\r';
+  }
+  return added;
+}
+
+void reference::Fill(std::string_view text, char* out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char byte = text[i];
+    if (byte != '\r' && byte != '\n') {
+      *out++ = byte;
+      continue;
+    }
+    *out++ = '\r';
+    *out++ = '\n';
+    if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+      ++i;  // the LF of a CR LF pair is written already
+  }
+}
+
+// ---- SSE2 --------------------------------------------------------------------------------------
+
+#ifdef __SSE2__
+
+namespace {
+
+__m128i Load(const char* bytes) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// The sum of the 16 byte counters in `counts`.
+std::size_t SumBytes(__m128i counts) {
+  const __m128i halves = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+}
+
+}  // namespace
+
+// Added bytes = line-break bytes - 2 x CR LF pairs. Each block compares its bytes and the bytes
+// one further on (for the pairs) and counts both in byte counters, which take 255 blocks before
+// they are summed.
+std::size_t CountAdded(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::size_t breaks = 0;
+  std::size_t pairs = 0;
+  std::size_t i = 0;
+  while (i + 17 <= size) {  // a block reads bytes i to i + 16
+    const std::size_t blocks = std::min<std::size_t>((size - 1 - i) / 16, 255);
+    __m128i breakCounts = _mm_setzero_si128();
+    __m128i pairCounts = _mm_setzero_si128();
+    for (std::size_t block = 0; block < blocks; ++block, i += 16) {
+      const __m128i here = Load(bytes + i);
+      const __m128i isCr = _mm_cmpeq_epi8(here, cr);
+      const __m128i isBreak = _mm_or_si128(isCr, _mm_cmpeq_epi8(here, lf));
+      const __m128i isPair = _mm_and_si128(isCr, _mm_cmpeq_epi8(Load(bytes + i + 1), lf));
+      breakCounts = _mm_sub_epi8(breakCounts, isBreak);  // a match is -1
+      pairCounts = _mm_sub_epi8(pairCounts, isPair);
+    }
+    breaks += SumBytes(breakCounts);
+    pairs += SumBytes(pairCounts);
+  }
+  for (; i < size; ++i) {
+    breaks += bytes[i] == '\r' || bytes[i] == '\n';
+    pairs += bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n';
+  }
+  return breaks - 2 * pairs;
+}
+
+// Copies a block of 16 bytes as it is; when it holds a line break, only the bytes before the first
+// one count, the break is written as CR LF and the next block starts after it. A block never
+// writes past the end of `out`: its 16 bytes take at least 16 bytes of the output.
+void Fill(std::string_view text, char* out) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::size_t i = 0;
+  while (i + 16 <= size) {
+    const __m128i block = Load(bytes + i);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    const auto breaks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    if (breaks == 0) {
+      i += 16;
+      out += 16;
+      continue;
+    }
+    const auto before = static_cast<std::size_t>(std::countr_zero(breaks));
+    i += before;
+    out += before;
+    *out++ = '\r';
+    *out++ = '\n';
+    i += bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n' ? 2 : 1;
+  }
+  reference::Fill(text.substr(i), out);
+}
+
+#else
+
+std::size_t CountAdded(std::string_view text) {
+  return reference::CountAdded(text);
+}
+
+void Fill(std::string_view text, char* out) {
+  reference::Fill(text, out);
+}
+
+#endif
+
+}  // namespace line_breaks

@@ -1,0 +1,24 @@
+// The two passes of line-break normalisation: counting the bytes it adds, then filling an output
+// buffer of exactly the final length. Each comes in a fast form, 16 bytes at a time on processors
+// with SSE2, and a plain byte-at-a-time form that the fast one must match byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace line_breaks {
+
+// The number of bytes that normalising `text` adds: one for each CR that no LF follows and each
+// LF that no CR precedes.
+std::size_t CountAdded(std::string_view text);
+
+// Writes `text` with every line break made CR LF to `out`, which has room for exactly
+// text.size() + CountAdded(text) bytes.
+void Fill(std::string_view text, char* out);
+
+namespace reference {
+std::size_t CountAdded(std::string_view text);
+void Fill(std::string_view text, char* out);
+}  // namespace reference
+
+}  // namespace line_breaks
