@@ -2,6 +2,7 @@
 // repainting); saving and round trips; failures of both, with the holder and the target unchanged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -51,6 +52,21 @@ TEST(NormalizeLineBreaks, ReturnsTextNeedingNoChangeWithoutCopy) {
   text += "\r\n";
   const char* storage = text.data();
   EXPECT_EQ(NormalizeLineBreaks(std::move(text)).data(), storage);
+}
+
+// Every seed of the line-break fuzz corpus against the output that Python's universal-newline
+// reading gave for it (tests/fuzz/normalize_oracle.py).
+TEST(NormalizeLineBreaks, AgreesWithIndependentOracleOnFuzzSeeds) {
+  const std::filesystem::path fuzz = LUMTEX_FUZZ_DIR;
+  int seeds = 0;
+  for (const auto& seed : std::filesystem::directory_iterator(fuzz / "corpus" / "normalize")) {
+    const std::filesystem::path expected = fuzz / "expected" / "normalize" / seed.path().filename();
+    SCOPED_TRACE(seed.path().filename().string());
+    ASSERT_TRUE(std::filesystem::exists(expected)) << "run tests/fuzz/normalize_oracle.py";
+    EXPECT_EQ(NormalizeLineBreaks(ReadFileBytes(seed.path())), ReadFileBytes(expected));
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 0);
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
