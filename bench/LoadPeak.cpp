@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
 
   const double textMiB = static_cast<double>(memo.Lines().TextLength()) / (1 << 20);
   const double loadMiB = static_cast<double>(peak - before) / 1024;
-  std::printf("file %.1f MiB, text %.1f MiB, peak RSS %.1f MiB (%.1f MiB before the load)\n",
-              fileMiB, textMiB, peak / 1024.0, before / 1024.0);
-  std::printf("load's own peak %.1f MiB = %.3f x (file + text)\n", loadMiB,
-              loadMiB / (fileMiB + textMiB));
+  std::printf(
+      "LoadTextFile, %.0f MiB LF file: peak %.1f MiB over the %.1f MiB before it = %.3f x "
+      "(file %.1f + text %.1f MiB)\n",
+      fileMiB, loadMiB, before / 1024.0, loadMiB / (fileMiB + textMiB), fileMiB, textMiB);
   return 0;
 }

@@ -1,25 +1,77 @@
-// Benchmarks of the text file format and the Windows-1250 table. Each reports its own speed and,
-// as the counter "x_memcpy", how many times longer it takes than a memcpy of the same number of
-// bytes: that ratio is the figure to watch. Sections: timing; texts; benchmarks.
+// Benchmarks of the text file format and the Windows-1250 table, on 16 MiB and 256 MiB of text,
+// each set beside the limits of the machine measured in the same run:
+//   x_memcpy      time / memcpy of the output's size between two buffers already in memory;
+//   x_memcpy_new  time / memcpy of the output's size into a newly allocated buffer, which pays
+//                 for the first touch of its pages as every operation that fills a new buffer does;
+//   x_read        time / a plain read of the same file into a newly allocated buffer.
+// Every figure is the best of a few runs. Peers (unix2dos, Python's universal newlines) convert
+// the same file to another file. scripts/bench runs this and prints the counters as a table.
+// Sections: texts and files; timing; benchmarks; registration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CodePage1250.h"
+#include "FileAccess.h"
 #include "HeadlessScript.h"
+#include "LineBreaks.h"
 #include "TextFile.h"
 
 namespace {
 
+// ---- Texts and files ---------------------------------------------------------------------------
+
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-constexpr std::size_t kFileSize = 256 * kMiB;
-constexpr std::size_t kTableSize = 64 * kMiB;
+
+enum class Breaks { Lf, CrLf, Mixed };
+
+// Prose in lines of 20 to 120 bytes. With `accented`, 5% of the bytes are Windows-1250 letters
+// from 0x80 up; otherwise the text is ASCII.
+std::string MakeText(std::size_t size, Breaks breaks, bool accented = false) {
+  static const std::string kWords =
+      "the quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing ";
+  static const char kAccents[] = "\xB9\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xCA\xA3\xD1\xD3\x8C";
+  std::string text;
+  text.reserve(size + 130);
+  std::uint32_t random = 12345;
+  const auto next = [&] { return random = random * 1664525u + 1013904223u; };
+  for (std::size_t line = 0; text.size() < size; ++line) {
+    const std::size_t length = 20 + (next() >> 8) % 101;
+    for (std::size_t i = 0; i < length; ++i)
+      text += accented && (next() >> 8) % 100 < 5 ? kAccents[(random >> 4) % 14]
+                                                  : kWords[(line * 7 + i) % kWords.size()];
+    const int kind = breaks == Breaks::Lf ? 0 : breaks == Breaks::CrLf ? 1 : line % 3;
+    text += kind == 0 ? "\n" : kind == 1 ? "\r\n" : "\r";
+  }
+  text.resize(size);
+  return text;
+}
+
+// A file holding `text`, removed when the object goes.
+class BenchFile {
+ public:
+  BenchFile(const char* name, const std::string& text)
+      : path_(std::filesystem::temp_directory_path() / name) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
+  }
+  BenchFile(const BenchFile&) = delete;
+  BenchFile& operator=(const BenchFile&) = delete;
+  ~BenchFile() { std::filesystem::remove(path_); }
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // ---- Timing ------------------------------------------------------------------------------------
 
@@ -31,74 +83,86 @@ double SecondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The best of a few memcpy runs of `bytes` bytes between buffers already in memory.
-double MemcpySeconds(std::size_t bytes) {
-  std::vector<char> from(bytes, 'a');
-  std::vector<char> to(bytes, 'b');
+double BestOf(int runs, const std::function<void()>& work) {
   double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    best = std::min(best, SecondsOf([&] { std::memcpy(to.data(), from.data(), bytes); }));
-    benchmark::DoNotOptimize(to.data());
-  }
+  for (int run = 0; run < runs; ++run)
+    best = std::min(best, SecondsOf(work));
   return best;
 }
 
-// Times `work` in every iteration, after an untimed `prepare`, and reports the memcpy ratio.
-void Measure(benchmark::State& state, std::size_t bytes, const std::function<void()>& prepare,
-             const std::function<void()>& work) {
-  const double memcpySeconds = MemcpySeconds(bytes);
-  double total = 0;
+constexpr int kBaselineRuns = 3;
+
+double MemcpySeconds(std::size_t bytes) {
+  std::vector<char> from(bytes, 'a');
+  std::vector<char> to(bytes, 'b');
+  return BestOf(kBaselineRuns, [&] {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+  });
+}
+
+double MemcpyNewSeconds(std::size_t bytes) {
+  std::vector<char> from(bytes, 'a');
+  return BestOf(kBaselineRuns, [&] {
+    std::unique_ptr<char[]> to(new char[bytes]);
+    std::memcpy(to.get(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.get());
+  });
+}
+
+void ReadIntoNewBuffer(const std::filesystem::path& path) {
+  const file_access::FileHandle file = file_access::OpenForReading(path);
+  const std::size_t size = file_access::FileSize(file);
+  std::unique_ptr<char[]> bytes(new char[size]);
+  benchmark::DoNotOptimize(file_access::ReadBytes(file, bytes.get(), size));
+}
+
+double ReadSeconds(const std::filesystem::path& path) {
+  return BestOf(kBaselineRuns, [&] { ReadIntoNewBuffer(path); });
+}
+
+// Times `work` in every iteration, after an untimed `prepare`, and sets the counters of its best
+// run against the baselines: `outputBytes` for the memcpy ones, `file` (if any) for the read.
+void Measure(benchmark::State& state, std::size_t inputBytes, std::size_t outputBytes,
+             const std::function<void()>& prepare, const std::function<void()>& work,
+             const std::filesystem::path& file = {}) {
+  double best = 1e9;
   for (auto _ : state) {
     prepare();
     const double seconds = SecondsOf(work);
     state.SetIterationTime(seconds);
-    total += seconds;
+    best = std::min(best, seconds);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / memcpySeconds;
-}
-
-// ---- Texts -------------------------------------------------------------------------------------
-
-enum class Breaks { Lf, CrLf, Mixed };
-
-// Lines of 60 to 80 characters, Polish letters among them, ending in the given line breaks.
-std::string MakeText(std::size_t size, Breaks breaks) {
-  static const char* const kBreaks[] = {"\n", "\r\n", "\r"};
-  const std::string words =
-      "Za\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB9 ja\x9F\xF1 lorem ipsum dolor sit amet ";
-  std::string text;
-  text.reserve(size + 2);
-  for (std::size_t line = 0; text.size() < size; ++line) {
-    text.append(words, 0, 60 + line % 20);
-    const std::size_t kind = breaks == Breaks::Lf ? 0 : breaks == Breaks::CrLf ? 1 : line % 3;
-    text += kBreaks[kind];
-  }
-  text.resize(size);
-  return text;
-}
-
-std::filesystem::path BenchFile(const char* name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "lumtex-bench";
-  std::filesystem::create_directories(folder);
-  return folder / name;
+  state.counters["best_ms"] = best * 1e3;
+  state.counters["MB_per_s"] = static_cast<double>(inputBytes) / 1e6 / best;
+  state.counters["x_memcpy"] = best / MemcpySeconds(outputBytes);
+  state.counters["x_memcpy_new"] = best / MemcpyNewSeconds(outputBytes);
+  if (!file.empty())
+    state.counters["x_read"] = best / ReadSeconds(file);
 }
 
 // ---- Benchmarks --------------------------------------------------------------------------------
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<char> from(kFileSize, 'a');
-  std::vector<char> to(kFileSize, 'b');
+void Memcpy(benchmark::State& state, std::size_t size) {
+  std::vector<char> from(size, 'a');
+  std::vector<char> to(size, 'b');
   Measure(
-      state, kFileSize, [] {}, [&] { std::memcpy(to.data(), from.data(), kFileSize); });
+      state, size, size, [] {}, [&] { std::memcpy(to.data(), from.data(), size); });
 }
 
-void BM_NormalizeLineBreaks(benchmark::State& state, Breaks breaks) {
-  const std::string input = MakeText(kFileSize, breaks);
+void Read(benchmark::State& state, std::size_t size) {
+  const BenchFile file("lumtex-bench-read.txt", MakeText(size, Breaks::Lf));
+  Measure(
+      state, size, size, [] {}, [&] { ReadIntoNewBuffer(file.Path()); }, file.Path());
+}
+
+void Normalize(benchmark::State& state, std::size_t size, Breaks breaks) {
+  const std::string input = MakeText(size, breaks);
+  const std::size_t output = input.size() + line_breaks::CountAdded(input);
   std::string text;
   std::string normalized;
   Measure(
-      state, kFileSize,
+      state, size, output,
       [&] {
         normalized = {};
         text = input;
@@ -106,65 +170,113 @@ void BM_NormalizeLineBreaks(benchmark::State& state, Breaks breaks) {
       [&] { normalized = NormalizeLineBreaks(std::move(text)); });
 }
 
-void BM_WidenCp1250(benchmark::State& state) {
-  const std::string bytes = MakeText(kTableSize, Breaks::CrLf);
+void CountPass(benchmark::State& state, std::size_t size) {
+  const std::string input = MakeText(size, Breaks::Lf);
+  Measure(
+      state, size, size + line_breaks::CountAdded(input), [] {},
+      [&] { benchmark::DoNotOptimize(line_breaks::CountAdded(input)); });
+}
+
+void FillPass(benchmark::State& state, std::size_t size) {
+  const std::string input = MakeText(size, Breaks::Lf);
+  std::string out(input.size() + line_breaks::CountAdded(input), '\0');
+  Measure(
+      state, size, out.size(), [] {}, [&] { line_breaks::Fill(input, out.data()); });
+}
+
+void Widen(benchmark::State& state, std::size_t size, bool accented) {
+  const std::string bytes = MakeText(size, Breaks::CrLf, accented);
   std::wstring chars(bytes.size(), L'\0');
   Measure(
-      state, kTableSize, [] {}, [&] { WidenCp1250(bytes, chars.data()); });
+      state, size, size * sizeof(wchar_t), [] {}, [&] { WidenCp1250(bytes, chars.data()); });
 }
 
-void BM_NarrowCp1250(benchmark::State& state) {
-  const std::wstring chars = WidenCp1250(MakeText(kTableSize, Breaks::CrLf));
+void Narrow(benchmark::State& state, std::size_t size, bool accented) {
+  const std::wstring chars = WidenCp1250(MakeText(size, Breaks::CrLf, accented));
   std::string bytes(chars.size(), '\0');
   Measure(
-      state, kTableSize, [] {}, [&] { NarrowCp1250(chars, bytes.data()); });
+      state, size, size, [] {}, [&] { NarrowCp1250(chars, bytes.data()); });
 }
 
-void BM_LoadTextFile(benchmark::State& state, Breaks breaks) {
-  const std::filesystem::path file = BenchFile("load.txt");
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << MakeText(kFileSize, breaks);
+void Load(benchmark::State& state, std::size_t size, Breaks breaks) {
+  const std::string text = MakeText(size, breaks);
+  const BenchFile file("lumtex-bench-load.txt", text);
   TMemo memo(nullptr);
   Measure(
-      state, kFileSize, [&] { memo.Lines().Clear(); }, [&] { LoadTextFile(memo.Lines(), file); });
-  std::filesystem::remove(file);
+      state, size, size + line_breaks::CountAdded(text), [&] { memo.Lines().Clear(); },
+      [&] { LoadTextFile(memo.Lines(), file.Path()); }, file.Path());
 }
 
-void BM_SaveTextFile(benchmark::State& state) {
-  const std::filesystem::path file = BenchFile("save.txt");
+void Save(benchmark::State& state, std::size_t size) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "lumtex-save.txt";
   TMemo memo(nullptr);
-  memo.Lines().SetText(MakeText(kFileSize, Breaks::CrLf));
+  memo.Lines().SetText(MakeText(size, Breaks::CrLf));
   Measure(
-      state, kFileSize, [] {}, [&] { SaveTextFile(memo.Lines(), file); });
-  std::filesystem::remove(file);
+      state, size, size, [] {}, [&] { SaveTextFile(memo.Lines(), path); });
+  std::filesystem::remove(path);
 }
 
-constexpr int kRuns = 3;
+// Another program converting the LF file to a CR LF file; a failed run stops the benchmark.
+void Peer(benchmark::State& state, std::size_t size, const std::string& command) {
+  const BenchFile file("lumtex-bench-peer.txt", MakeText(size, Breaks::Lf));
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "lumtex-peer-out.txt";
+  const std::string line = command + " '" + file.Path().string() + "' '" + out.string() + "'";
+  bool failed = false;
+  Measure(
+      state, size, size, [] {}, [&] { failed = failed || std::system(line.c_str()) != 0; },
+      file.Path());
+  std::filesystem::remove(out);
+  if (failed)
+    state.SkipWithError(("failed: " + command).c_str());
+}
 
-BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NormalizeLineBreaks, lf, Breaks::Lf)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NormalizeLineBreaks, crlf, Breaks::CrLf)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NormalizeLineBreaks, mixed, Breaks::Mixed)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WidenCp1250)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NarrowCp1250)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadTextFile, crlf, Breaks::CrLf)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadTextFile, lf, Breaks::Lf)
-    ->UseManualTime()
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveTextFile)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+// ---- Registration ------------------------------------------------------------------------------
+
+void RegisterAll() {
+  const char* const kPython =
+      "python3 -c 'import sys; t = open(sys.argv[1], encoding=\"latin-1\", newline=None).read(); "
+      "open(sys.argv[2], \"w\", encoding=\"latin-1\", newline=\"\\r\\n\").write(t)'";
+  for (const std::size_t mib : {16, 256}) {
+    const std::size_t size = mib * kMiB;
+    const auto add = [&](const std::string& name, auto&&... arguments) {
+      benchmark::RegisterBenchmark((name + "/" + std::to_string(mib) + "MiB").c_str(), arguments...,
+                                   size)
+          ->UseManualTime()
+          ->Iterations(mib > 16 ? 3 : 10)
+          ->Unit(benchmark::kMillisecond);
+    };
+    add("memcpy", Memcpy);
+    add("read into a new buffer", Read);
+    add("NormalizeLineBreaks LF",
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Lf); });
+    add("NormalizeLineBreaks CRLF",
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::CrLf); });
+    add("NormalizeLineBreaks mixed",
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Mixed); });
+    add("count pass LF", CountPass);
+    add("fill pass LF (warm buffer)", FillPass);
+    add("WidenCp1250 ASCII", [](benchmark::State& s, std::size_t n) { Widen(s, n, false); });
+    add("WidenCp1250 5% high", [](benchmark::State& s, std::size_t n) { Widen(s, n, true); });
+    add("NarrowCp1250 ASCII", [](benchmark::State& s, std::size_t n) { Narrow(s, n, false); });
+    add("NarrowCp1250 5% high", [](benchmark::State& s, std::size_t n) { Narrow(s, n, true); });
+    add("LoadTextFile LF", [](benchmark::State& s, std::size_t n) { Load(s, n, Breaks::Lf); });
+    add("LoadTextFile CRLF", [](benchmark::State& s, std::size_t n) { Load(s, n, Breaks::CrLf); });
+    add("LoadTextFile mixed",
+        [](benchmark::State& s, std::size_t n) { Load(s, n, Breaks::Mixed); });
+    add("SaveTextFile", Save);
+    add("peer: unix2dos LF",
+        [](benchmark::State& s, std::size_t n) { Peer(s, n, "unix2dos -q -n"); });
+    add("peer: Python universal newlines LF",
+        [kPython](benchmark::State& s, std::size_t n) { Peer(s, n, kPython); });
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RegisterAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

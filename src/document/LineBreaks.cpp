@@ -44,6 +44,10 @@ void reference::Fill(std::string_view text, char* out) {
 
 namespace {
 
+// How far ahead of a pass its bytes are asked from memory: without it, a pass over a text larger
+// than the caches runs well below the memory's read speed.
+constexpr std::size_t kPrefetchAhead = 2048;
+
 __m128i Load(const char* bytes) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
 }
@@ -73,6 +77,7 @@ std::size_t CountAdded(std::string_view text) {
     __m128i breakCounts = _mm_setzero_si128();
     __m128i pairCounts = _mm_setzero_si128();
     for (std::size_t block = 0; block < blocks; ++block, i += 16) {
+      _mm_prefetch(bytes + i + kPrefetchAhead, _MM_HINT_T0);  // never faults, even past the end
       const __m128i here = Load(bytes + i);
       const __m128i isCr = _mm_cmpeq_epi8(here, cr);
       const __m128i isBreak = _mm_or_si128(isCr, _mm_cmpeq_epi8(here, lf));
@@ -100,6 +105,7 @@ void Fill(std::string_view text, char* out) {
   const __m128i lf = _mm_set1_epi8('\n');
   std::size_t i = 0;
   while (i + 16 <= size) {
+    _mm_prefetch(bytes + i + kPrefetchAhead, _MM_HINT_T0);
     const __m128i block = Load(bytes + i);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
     const auto breaks = static_cast<unsigned>(
