@@ -1,0 +1,60 @@
+# shellcheck shell=bash
+# Shared by scripts/test and scripts/run: the packages, the locale and the builds.
+# Sections: paths and messages; packages; locale; build.
+
+# --- paths and messages -------------------------------------------------------------------------
+LUMTEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+readonly LUMTEX_ROOT
+
+say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
+die() {
+  printf 'error: %s\n' "$*" >&2
+  exit 1
+}
+
+# --- packages -----------------------------------------------------------------------------------
+# Everything the builds, the tests and the Wine setup need, from Debian.
+readonly LUMTEX_PACKAGES=(
+  g++ cmake make googletest libgtest-dev libbenchmark-dev
+  g++-mingw-w64-x86-64-posix mingw-w64
+  wine wine64 fonts-wine xvfb x11-utils locales imagemagick
+)
+
+package_installed() {
+  [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
+}
+
+# Installs the packages that are missing; the package lists are refreshed only when something is.
+ensure_packages() {
+  local missing=() package
+  for package in "${LUMTEX_PACKAGES[@]}"; do
+    package_installed "$package" || missing+=("$package")
+  done
+  ((${#missing[@]} == 0)) && return
+  say "Installing ${missing[*]}"
+  local sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+    "${missing[@]}"
+}
+
+# --- locale -------------------------------------------------------------------------------------
+# Wine takes its ANSI code page from LC_CTYPE, and only when the glibc locale exists: the Windows
+# tests run once with pl_PL.UTF-8 (code page 1250) and once with C.UTF-8 (code page 1252).
+
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qix 'pl_PL.utf8' && return
+  say "Generating the locale pl_PL.UTF-8"
+  local sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" localedef -i pl_PL -f UTF-8 pl_PL.UTF-8
+}
+
+# --- build --------------------------------------------------------------------------------------
+build_preset() {
+  local preset=$1
+  say "Building the $preset preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)"
+}

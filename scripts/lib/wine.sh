@@ -1,0 +1,108 @@
+# shellcheck shell=bash
+# Wine for the project: who runs it, its prefixes, and the Xvfb display for the tests.
+# Sections: the Wine user; prefixes; display; running.
+#
+# As root Wine ignores the read-only attribute, so when the scripts run as root (as CI does) the
+# Windows programs run as the unprivileged user below, with a home and prefixes of its own.
+
+# --- the Wine user ------------------------------------------------------------------------------
+readonly LUMTEX_WINE_USER=lumtex-wine
+readonly LUMTEX_WINE_USER_HOME=/var/lib/lumtex-wine
+
+# Whether Wine runs as the Wine user: when the caller is root, unless the caller asked to run it
+# itself (scripts/run does, so that the program reaches the caller's display).
+switches_user() { ((EUID == 0)) && [[ -z ${LUMTEX_WINE_AS_CALLER:-} ]]; }
+wine_user() {
+  if switches_user; then echo "$LUMTEX_WINE_USER"; else id -un; fi
+}
+wine_user_home() {
+  if switches_user; then echo "$LUMTEX_WINE_USER_HOME"; else echo "$HOME"; fi
+}
+
+ensure_wine_user() {
+  switches_user || return 0
+  id -u "$LUMTEX_WINE_USER" >/dev/null 2>&1 && return
+  say "Creating the user $LUMTEX_WINE_USER to run Wine"
+  useradd --system --create-home --home-dir "$LUMTEX_WINE_USER_HOME" \
+    --shell /usr/sbin/nologin "$LUMTEX_WINE_USER"
+}
+
+# --- running ------------------------------------------------------------------------------------
+# Runs a command as the Wine user with the given prefix and the current display and locale.
+as_wine_user() {
+  local prefix=$1
+  shift
+  local environment=(
+    HOME="$(wine_user_home)" USER="$(wine_user)" WINEPREFIX="$prefix"
+    WINEDEBUG="${WINEDEBUG:--all}" DISPLAY="${DISPLAY:-}"
+    LANG="${LANG:-C.UTF-8}" LC_CTYPE="${LC_CTYPE:-${LANG:-C.UTF-8}}"
+  )
+  local name
+  for name in $(compgen -e); do # the tests' own settings
+    [[ $name == LUMTEX_* ]] && environment+=("$name=${!name}")
+  done
+  if switches_user; then
+    runuser -u "$LUMTEX_WINE_USER" -- env -i PATH="$PATH" "${environment[@]}" "$@"
+  else
+    env "${environment[@]}" "$@"
+  fi
+}
+
+# --- prefixes -----------------------------------------------------------------------------------
+# The prefix of the tests shares one virtual desktop between the driver and the program; the
+# prefix of scripts/run leaves the windows to the user's own window manager.
+readonly LUMTEX_TEST_PREFIX_NAME=.wine-lumtex-test
+readonly LUMTEX_RUN_PREFIX_NAME=.wine-lumtex-run
+
+test_prefix() { echo "$(wine_user_home)/$LUMTEX_TEST_PREFIX_NAME"; }
+run_prefix() { echo "$(wine_user_home)/$LUMTEX_RUN_PREFIX_NAME"; }
+
+# Creates a prefix once: no Mono or Gecko prompts, Wine's own fonts where its GDI finds them
+# (Debian's fonts-wine folder is not searched), and optionally a virtual desktop.
+ensure_prefix() {
+  local prefix=$1 desktop=$2
+  [[ -f $prefix/.lumtex-ready ]] && return
+  say "Creating the Wine prefix $prefix"
+  as_wine_user "$prefix" env WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
+  as_wine_user "$prefix" cp /usr/share/wine/fonts/. "$prefix/drive_c/windows/Fonts/" -r
+  if [[ $desktop == desktop ]]; then
+    as_wine_user "$prefix" wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
+    as_wine_user "$prefix" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' \
+      /v Default /d "$LUMTEX_SCREEN_SIZE" /f
+  fi
+  as_wine_user "$prefix" touch "$prefix/.lumtex-ready"
+}
+
+# A warm wineserver makes each start of a program ~20 times faster; it ends with the scripts.
+keep_wineserver_warm() { as_wine_user "$1" wineserver -p; }
+stop_wineserver() { as_wine_user "$1" wineserver -k 2>/dev/null || true; }
+
+# --- display ------------------------------------------------------------------------------------
+readonly LUMTEX_SCREEN_SIZE=1400x900
+
+# Starts Xvfb on a display number of its own choosing and exports DISPLAY; stop_xvfb ends it.
+start_xvfb() {
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${LUMTEX_SCREEN_SIZE}x24" -nolisten tcp 3>"$number_file" \
+    >/dev/null 2>&1 &
+  LUMTEX_XVFB_PID=$!
+  for _ in {1..100}; do
+    if [[ -s $number_file ]]; then
+      DISPLAY=":$(<"$number_file")"
+      export DISPLAY
+      rm -f "$number_file"
+      return
+    fi
+    kill -0 "$LUMTEX_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
+  die "Xvfb did not start"
+}
+
+stop_xvfb() {
+  [[ -n ${LUMTEX_XVFB_PID:-} ]] || return 0
+  kill "$LUMTEX_XVFB_PID" 2>/dev/null || true
+  wait "$LUMTEX_XVFB_PID" 2>/dev/null || true
+}

@@ -1,0 +1,152 @@
+// The document commands through the real buttons, dialogs and boxes: the bytes that reach the
+// disk, the questions asked, and the notices for files that cannot be read or written.
+#include <gtest/gtest.h>
+
+#include "Driver.h"
+#include "Fixture.h"
+
+namespace {
+
+const std::wstring kPolish = L"zażółć\ngęślą jaźń";
+const std::wstring kPolishInMemo = L"zażółć\r\ngęślą jaźń";
+const std::wstring kOpenFailed = L"Plik nie istnije lub jest uszkodzony!";
+const std::wstring kSaveFailed = L"Błąd zapisu!";
+
+}  // namespace
+
+class DocumentTest : public LumtexTest {
+ protected:
+  // Types `text` at the end of the edit area, whichever control has the focus.
+  void TypeIntoMemo(const std::wstring& text) {
+    app.User().Click(app.Memo());
+    app.User().Press(VK_END, {VK_CONTROL});
+    app.User().Type(text);
+  }
+
+  // The notice box that is up now: its text, after checking its caption and dismissing it.
+  std::wstring DismissNotice() {
+    const auto notice = app.WaitForBox();
+    EXPECT_EQ(notice.caption, L"Lumtex");
+    e2e::PressDialogButton(notice.window, IDOK);
+    app.WaitUntilIdle();
+    return notice.text;
+  }
+
+  bool NoDialogIsOpen() const {
+    for (HWND window : app.TopLevelWindows()) {
+      if (e2e::ClassName(window) == L"#32770")
+        return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(DocumentTest, SavesTypedPolishLettersAsWindows1250FirstThroughTheDialogThenDirectly) {
+  app.User().Type(kPolish);
+  ASSERT_EQ(app.MemoText(), kPolishInMemo);
+  const auto file = folder / L"polish.txt";
+
+  app.ChooseFile(L"Save", file);  // unnamed: Save asks for the name
+  app.WaitUntilIdle();
+  EXPECT_EQ(e2e::ReadBytes(file), e2e::Windows1250(kPolishInMemo));
+
+  TypeIntoMemo(L" Żółw");
+  app.User().Click(app.Button(L"Save"));  // named now: no dialog
+  EXPECT_EQ(e2e::ReadBytes(file), e2e::Windows1250(kPolishInMemo + L" Żółw"));
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::Text(app.MainWindow()), L"Lumtex v0.1");
+}
+
+TEST_F(DocumentTest, OpenNormalisesLineBreaksAndTiesTheDocumentToTheFile) {
+  const auto file = folder / L"opened.txt";
+  e2e::WriteBytes(file, "Ala\r\nma\nkota\r\xbf\xf3\xb3\xe6");
+  app.User().Type(L"never saved");
+
+  app.ChooseFile(L"Open", file);
+  app.WaitUntilIdle();
+  EXPECT_EQ(app.MemoText(), L"Ala\r\nma\r\nkota\r\nżółć");
+
+  TypeIntoMemo(L"!");
+  app.User().Click(app.Button(L"Save"));  // tied to the opened file: no dialog
+  EXPECT_EQ(e2e::ReadBytes(file), "Ala\r\nma\r\nkota\r\n\xbf\xf3\xb3\xe6!");
+  EXPECT_TRUE(NoDialogIsOpen());
+}
+
+TEST_F(DocumentTest, NewAsksAndClearsOnlyOnYes) {
+  struct Case {
+    int answer;
+    std::wstring text_after;
+  };
+  for (const Case& c : {Case{IDNO, L"kept"}, Case{IDYES, L""}}) {
+    SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
+    TypeIntoMemo(L"kept");
+    app.User().Click(app.Button(L"New"));
+    const auto question = app.WaitForBox();
+    EXPECT_EQ(question.caption, L"New file");
+    EXPECT_EQ(question.text, L"Create new file?");
+    e2e::PressDialogButton(question.window, c.answer);
+    app.WaitUntilIdle();
+    EXPECT_EQ(app.MemoText(), c.text_after);
+  }
+}
+
+TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
+  const auto file = folder / L"existing.txt";
+  struct Case {
+    int answer;
+    std::string bytes_after;
+  };
+  app.User().Type(L"new");
+  for (const Case& c : {Case{IDNO, "old"}, Case{IDYES, "new"}}) {
+    SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
+    e2e::WriteBytes(file, "old");
+
+    app.User().Click(app.Button(L"Save As..."));
+    const HWND dialog = app.WaitForFileDialog();
+    e2e::EnterFileName(dialog, file);
+    const auto prompt = app.WaitForBox();  // replace the file?
+    e2e::PressDialogButton(prompt.window, c.answer);
+    if (c.answer == IDNO) {  // the dialog stays for another name
+      ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(prompt.window); }));
+      e2e::PressDialogButton(dialog, IDCANCEL);
+    }
+    app.WaitUntilIdle();
+    EXPECT_EQ(e2e::ReadBytes(file), c.bytes_after);
+  }
+}
+
+TEST_F(DocumentTest, OpenReportsAFileThatCannotBeReadAndKeepsTheText) {
+  const auto missing = folder / L"missing.txt";
+  const auto held = folder / L"held.txt";
+  e2e::WriteBytes(held, "held");
+  e2e::FileHeldForWriting writer(held);
+  app.User().Type(L"kept");
+
+  for (const auto& file : {missing, held}) {
+    SCOPED_TRACE(file.filename().string());
+    app.ChooseFile(L"Open", file);
+    EXPECT_EQ(DismissNotice(), kOpenFailed);
+    EXPECT_EQ(app.MemoText(), L"kept");
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(DocumentTest, SaveReportsAReadOnlyTargetAndLeavesItAsItWas) {
+  const auto file = folder / L"read-only.txt";
+  e2e::WriteBytes(file, "old");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  app.User().Type(L"new");
+
+  app.User().Click(app.Button(L"Save As..."));
+  e2e::EnterFileName(app.WaitForFileDialog(), file);
+  const auto prompt = app.WaitForBox();  // the file exists: replace it?
+  e2e::PressDialogButton(prompt.window, IDYES);
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(prompt.window); }));
+  EXPECT_EQ(DismissNotice(), kSaveFailed);
+  EXPECT_EQ(e2e::ReadBytes(file), "old");
+
+  app.User().Click(app.Button(L"Save"));  // named all the same: fails again, without a dialog
+  EXPECT_EQ(DismissNotice(), kSaveFailed);
+  EXPECT_EQ(e2e::ReadBytes(file), "old");
+  EXPECT_EQ(app.MemoText(), L"new");
+}

@@ -1,0 +1,568 @@
+// Sections: helpers; waiting; files and folders; windows; input; the program; screenshots;
+// settings.
+#include "Driver.h"
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+// --- helpers ------------------------------------------------------------------------------------
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty())
+    return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what);
+}
+
+[[noreturn]] void FailWithLastError(const std::string& what) {
+  Fail(what + " (error " + std::to_string(GetLastError()) + ")");
+}
+
+struct KeyCloser {
+  void operator()(HKEY key) const { RegCloseKey(key); }
+};
+struct DcCloser {
+  void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct ObjectDeleter {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcCloser>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter>;
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, ObjectDeleter>;
+
+// The screen's device context, borrowed for as long as the object lives.
+class ScreenDc {
+ public:
+  ScreenDc() : dc_(GetDC(nullptr)) {}
+  ~ScreenDc() { ReleaseDC(nullptr, dc_); }
+  ScreenDc(const ScreenDc&) = delete;
+  ScreenDc& operator=(const ScreenDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+std::wstring Captions(const std::vector<HWND>& windows) {
+  std::wstring list;
+  for (HWND window : windows) {
+    list += L" [" + ClassName(window) + L" \"" + Text(window) + L"\"]";
+  }
+  return list;
+}
+
+}  // namespace
+
+// --- waiting ------------------------------------------------------------------------------------
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// --- files and folders --------------------------------------------------------------------------
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in)
+    Fail("cannot read " + file.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush())
+    Fail("cannot write " + file.string());
+}
+
+TempFolder::TempFolder() {
+  static int count = 0;
+  path_ =
+      std::filesystem::temp_directory_path() /
+      (L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
+    SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  std::filesystem::remove_all(path_, error);
+}
+
+FileHeldForWriting::FileHeldForWriting(const std::filesystem::path& file)
+    : handle_(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  if (handle_ == INVALID_HANDLE_VALUE)
+    FailWithLastError("cannot hold " + file.string());
+}
+
+FileHeldForWriting::~FileHeldForWriting() {
+  CloseHandle(handle_);
+}
+
+// --- windows ------------------------------------------------------------------------------------
+std::ostream& operator<<(std::ostream& out, const Rect& rect) {
+  return out << "(" << rect.left << ", " << rect.top << ") " << rect.width << " x " << rect.height;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  return name;
+}
+
+std::wstring Text(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+    FailWithLastError("WM_GETTEXTLENGTH got no answer");
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, 5000, &copied)) {
+    FailWithLastError("WM_GETTEXT got no answer");
+  }
+  text.resize(copied);
+  return text;
+}
+
+Rect RectInParent(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+Rect ClientRect(HWND window) {
+  RECT rect;
+  GetClientRect(window, &rect);
+  return {0, 0, rect.right, rect.bottom};
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+HWND FindChild(HWND parent, const std::wstring& class_name,
+               const std::optional<std::wstring>& text) {
+  for (HWND child : Children(parent)) {
+    if (_wcsicmp(ClassName(child).c_str(), class_name.c_str()) == 0 &&
+        (!text || Text(child) == *text)) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+std::wstring DialogText(HWND dialog) {
+  if (HWND message = GetDlgItem(dialog, 0xFFFF))
+    return Text(message);
+  std::wstring text;
+  for (HWND child : Children(dialog)) {
+    if (_wcsicmp(ClassName(child).c_str(), L"Static") != 0)
+      continue;
+    const std::wstring part = Text(child);
+    if (part.empty())
+      continue;
+    text += (text.empty() ? L"" : L"\n\n") + part;
+  }
+  return text;
+}
+
+void PressDialogButton(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+namespace {
+constexpr int kFileNameComboId = 0x47c;
+}
+
+bool IsFileDialog(HWND dialog) {
+  return GetDlgItem(dialog, kFileNameComboId) != nullptr;
+}
+
+void EnterFileName(HWND file_dialog, const std::filesystem::path& file) {
+  HWND edit = FindChild(GetDlgItem(file_dialog, kFileNameComboId), L"Edit");
+  if (!edit)
+    Fail("the file dialog has no file name field");
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_ABORTIFHUNG,
+                      5000, &result);
+  PressDialogButton(file_dialog, IDOK);
+}
+
+// --- input --------------------------------------------------------------------------------------
+namespace {
+
+// A key with no X key code: Wine never re-syncs it with X, so its state tells reliably when the
+// target thread has read the input that came before it.
+constexpr WORD kSentinelKey = 0x88;
+
+INPUT KeyInput(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+INPUT CharacterInput(wchar_t character, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wScan = character;
+  input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+  return input;
+}
+
+void SendInputs(std::vector<INPUT>& inputs) {
+  const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (sent != inputs.size())
+    FailWithLastError("SendInput sent only part of the input");
+}
+
+}  // namespace
+
+User::User(DWORD thread_id, HWND window) : thread_id_(thread_id), window_(window) {
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // gives this thread its input queue
+  // Attached before anything is sent: attaching later makes queued modifiers look released.
+  if (!AttachThreadInput(GetCurrentThreadId(), thread_id_, TRUE)) {
+    FailWithLastError("AttachThreadInput failed");
+  }
+}
+
+User::~User() {
+  AttachThreadInput(GetCurrentThreadId(), thread_id_, FALSE);
+}
+
+void User::Type(const std::wstring& text) {
+  std::vector<INPUT> inputs;
+  for (wchar_t character : text) {
+    if (character == L'\n') {
+      inputs.push_back(KeyInput(VK_RETURN, false));
+      inputs.push_back(KeyInput(VK_RETURN, true));
+    } else {
+      inputs.push_back(CharacterInput(character, false));
+      inputs.push_back(CharacterInput(character, true));
+    }
+  }
+  Send(std::move(inputs));
+}
+
+void User::Press(WORD key, const std::vector<WORD>& modifiers) {
+  std::vector<INPUT> inputs;
+  for (WORD modifier : modifiers)
+    inputs.push_back(KeyInput(modifier, false));
+  inputs.push_back(KeyInput(key, false));
+  inputs.push_back(KeyInput(key, true));
+  for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+    inputs.push_back(KeyInput(*modifier, true));
+  }
+  Send(std::move(inputs));
+}
+
+void User::Send(std::vector<INPUT> inputs) {
+  SetForegroundWindow(window_);
+  if (!WaitUntil([&] { return GetForegroundWindow() == window_; })) {
+    Fail("the window does not come to the foreground");
+  }
+  inputs.push_back(KeyInput(kSentinelKey, false));
+  SendInputs(inputs);
+  if (!WaitUntil([] { return GetKeyState(kSentinelKey) < 0; })) {
+    Fail("the program did not read its keyboard input");
+  }
+  std::vector<INPUT> release{KeyInput(kSentinelKey, true)};
+  SendInputs(release);
+  if (!WaitUntil([] { return GetKeyState(kSentinelKey) >= 0; })) {
+    Fail("the program did not read its keyboard input");
+  }
+}
+
+void User::Click(HWND control) {
+  // A click sent while a dialog that just closed still disables the window is lost.
+  if (!WaitUntil([&] { return IsWindowEnabled(window_) != FALSE; })) {
+    Fail("the window does not take input");
+  }
+  RECT rect;
+  GetWindowRect(control, &rect);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+  // Every event carries the position: Wine may move the cursor back between down and up.
+  auto mouse = [&](DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (x * 65536 + width - 1) / width;
+    input.mi.dy = (y * 65536 + height - 1) / height;
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+    return input;
+  };
+  Send({mouse(0), mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)});
+}
+
+// --- the program --------------------------------------------------------------------------------
+namespace {
+
+std::filesystem::path ProgramBesideThisOne() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return std::filesystem::path(path).parent_path() / L"Lumtex.exe";
+}
+
+}  // namespace
+
+Lumtex::Lumtex(const std::filesystem::path& folder, std::optional<WORD> show) {
+  const std::filesystem::path program = ProgramBesideThisOne();
+  std::wstring command_line = L"\"" + program.wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (show) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = *show;
+  }
+  if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.c_str(), &startup, &process_)) {
+    FailWithLastError("cannot start " + program.string());
+  }
+  try {
+    WaitForInputIdle(process_.hProcess, static_cast<DWORD>(kTimeout.count()));
+    auto find_main = [&] {
+      for (HWND window : TopLevelWindows()) {
+        if (ClassName(window) != L"#32770" && Text(window) == kMainCaption)
+          main_ = window;
+      }
+      return main_ != nullptr;
+    };
+    if (!WaitUntil(find_main)) {
+      Fail("no main window; visible windows:" + Utf8(Captions(TopLevelWindows())));
+    }
+    user_.emplace(GetWindowThreadProcessId(main_, nullptr), main_);
+  } catch (...) {
+    TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    throw;
+  }
+}
+
+Lumtex::~Lumtex() {
+  user_.reset();
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, static_cast<DWORD>(kTimeout.count()));
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+HWND Lumtex::Memo() const {
+  HWND memo = FindChild(main_, L"Edit");
+  if (!memo)
+    Fail("the main window has no edit area");
+  return memo;
+}
+
+HWND Lumtex::Button(const std::wstring& caption) const {
+  HWND button = FindChild(main_, L"Button", caption);
+  if (!button)
+    Fail("the main window has no button " + Utf8(caption));
+  return button;
+}
+
+HWND Lumtex::Focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(main_, nullptr), &info);
+  return info.hwndFocus;
+}
+
+std::vector<HWND> Lumtex::TopLevelWindows() const {
+  struct Search {
+    DWORD process_id;
+    std::vector<HWND> found;
+  } search{process_.dwProcessId, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s.process_id && IsWindowVisible(window))
+          s.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND Lumtex::WaitForDialog(const std::function<bool(HWND)>& match) const {
+  HWND dialog = nullptr;
+  auto find = [&] {
+    for (HWND window : TopLevelWindows()) {
+      if (ClassName(window) == L"#32770" && match(window))
+        dialog = window;
+    }
+    return dialog != nullptr;
+  };
+  if (!WaitUntil(find))
+    Fail("no such dialog; visible windows:" + Utf8(Captions(TopLevelWindows())));
+  return dialog;
+}
+
+HWND Lumtex::WaitForFileDialog() const {
+  return WaitForDialog(IsFileDialog);
+}
+
+Lumtex::Box Lumtex::WaitForBox() const {
+  HWND box = WaitForDialog(
+      [](HWND dialog) { return !IsFileDialog(dialog) && FindChild(dialog, L"Button") != nullptr; });
+  return {box, Text(box), DialogText(box)};
+}
+
+void Lumtex::WaitUntilIdle() const {
+  auto idle = [&] {
+    for (HWND window : TopLevelWindows()) {
+      if (ClassName(window) == L"#32770")
+        return false;
+    }
+    return IsWindowEnabled(main_) != FALSE;
+  };
+  // A message sent to the window is answered once the command has ended, or once it has opened
+  // another box: so the check is repeated after it.
+  do {
+    if (!WaitUntil(idle))
+      Fail("a dialog stays open:" + Utf8(Captions(TopLevelWindows())));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(kTimeout.count()),
+                        &result);
+  } while (!idle());
+}
+
+void Lumtex::ChooseFile(const std::wstring& button_caption, const std::filesystem::path& file) {
+  User().Click(Button(button_caption));
+  EnterFileName(WaitForFileDialog(), file);
+}
+
+bool Lumtex::WaitForExit(std::chrono::milliseconds timeout) const {
+  return WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeout.count())) ==
+         WAIT_OBJECT_0;
+}
+
+DWORD Lumtex::ExitCode() const {
+  DWORD code = 0;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
+
+// --- screenshots --------------------------------------------------------------------------------
+void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area) {
+  const RECT rect =
+      area.value_or(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  ScreenDc screen;
+  UniqueDc memory(CreateCompatibleDC(screen.get()));
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!memory || !bitmap)
+    FailWithLastError("cannot make a bitmap for a screenshot");
+  const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+  BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
+  SelectObject(memory.get(), previous);
+  GdiFlush();
+
+  const DWORD row = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  const DWORD size = row * static_cast<DWORD>(height);
+  const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  const BITMAPFILEHEADER header{0x4D42, offset + size, 0, 0, offset};
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), size);
+  if (!out.flush())
+    Fail("cannot write " + file.string());
+}
+
+std::filesystem::path ArtifactsFolder() {
+  const auto folder = std::filesystem::current_path() / L"artifacts";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// --- settings -----------------------------------------------------------------------------------
+ScreenDpi::ScreenDpi(DWORD dpi) {
+  Set(dpi);
+}
+ScreenDpi::~ScreenDpi() {
+  Set(96);
+}
+
+void ScreenDpi::Set(DWORD dpi) {
+  HKEY opened = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &opened, nullptr) != ERROR_SUCCESS) {
+    Fail("cannot open the desktop settings");
+  }
+  UniqueKey key(opened);
+  if (RegSetValueExW(key.get(), L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                     sizeof dpi) != ERROR_SUCCESS) {
+    Fail("cannot set the screen resolution");
+  }
+}
+
+int TextHeightOfZero(const std::wstring& face, int font_height) {
+  UniqueFont font(CreateFontW(font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+  ScreenDc screen;
+  const HGDIOBJ previous = SelectObject(screen.get(), font.get());
+  SIZE size{};
+  GetTextExtentPoint32W(screen.get(), L"0", 1, &size);
+  SelectObject(screen.get(), previous);
+  return size.cy;
+}
+
+std::string Windows1250(const std::wstring& text) {
+  const int size = WideCharToMultiByte(1250, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                       0, nullptr, nullptr);
+  std::string bytes(size, '\0');
+  WideCharToMultiByte(1250, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+}  // namespace e2e

@@ -1,0 +1,181 @@
+// Drives a real Lumtex.exe from outside, through Win32 only: launch it, find its windows and
+// controls, click and type with SendInput, answer its boxes and dialogs, read its text, and
+// check files. Every wait is a condition with a timeout.
+//
+// Sections: waiting; files and folders; windows; input; the program; screenshots; settings.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// --- waiting ------------------------------------------------------------------------------------
+inline constexpr std::chrono::milliseconds kTimeout = 10s;
+
+// Polls `condition` until it holds; false when `timeout` passed first.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = kTimeout);
+
+// --- files and folders --------------------------------------------------------------------------
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// A fresh empty folder under the system's temporary folder, removed with everything in it
+// (read-only files included) when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::wstring& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Holds a file open for writing, letting others only read it, until the object goes.
+class FileHeldForWriting {
+ public:
+  explicit FileHeldForWriting(const std::filesystem::path& file);
+  ~FileHeldForWriting();
+  FileHeldForWriting(const FileHeldForWriting&) = delete;
+  FileHeldForWriting& operator=(const FileHeldForWriting&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+// --- windows ------------------------------------------------------------------------------------
+struct Rect {
+  int left, top, width, height;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rect& rect);
+
+std::wstring ClassName(HWND window);
+// The text through WM_GETTEXT, which, unlike GetWindowText, works on another process's controls.
+std::wstring Text(HWND window);
+// The control's rectangle in the client coordinates of the window that holds it.
+Rect RectInParent(HWND control);
+Rect ClientRect(HWND window);
+std::vector<HWND> Children(HWND parent);
+// The first child (at any depth) of the given class, and with the given text when one is given.
+HWND FindChild(HWND parent, const std::wstring& class_name,
+               const std::optional<std::wstring>& text = std::nullopt);
+
+// The text of a message box or notice box: its Static texts, blank lines between them.
+std::wstring DialogText(HWND dialog);
+// Presses a button of a dialog or box by its id (IDOK, IDYES, ...) without waiting for it.
+void PressDialogButton(HWND dialog, int id);
+// A file dialog: the Edit for the file name sits in the ComboBoxEx32 with id 0x47c.
+bool IsFileDialog(HWND dialog);
+void EnterFileName(HWND file_dialog, const std::filesystem::path& file);
+
+// --- input --------------------------------------------------------------------------------------
+// The user's mouse and keyboard input for the program whose GUI thread is `thread_id`, through
+// SendInput to its foreground window `window`. Each call returns once that thread has read all of
+// the input, so a command that the input runs has ended, or has opened its dialog, by then.
+class User {
+ public:
+  User(DWORD thread_id, HWND window);
+  ~User();
+  User(const User&) = delete;
+  User& operator=(const User&) = delete;
+
+  // Clicks the middle of `control` with the left mouse button.
+  void Click(HWND control);
+  void Type(const std::wstring& text);
+  // Presses and releases `key`, holding the modifier keys (VK_SHIFT, VK_CONTROL) around it.
+  void Press(WORD key, const std::vector<WORD>& modifiers = {});
+
+ private:
+  void Send(std::vector<INPUT> inputs);
+  DWORD thread_id_;
+  HWND window_;
+};
+
+// --- the program --------------------------------------------------------------------------------
+inline constexpr wchar_t kMainCaption[] = L"Lumtex v0.1";
+
+// A fresh Lumtex.exe (the one beside this test program) started in `folder`, with the show state
+// `show` in its start-up information when one is given. It is ended when the object goes.
+class Lumtex {
+ public:
+  explicit Lumtex(const std::filesystem::path& folder, std::optional<WORD> show = std::nullopt);
+  ~Lumtex();
+  Lumtex(const Lumtex&) = delete;
+  Lumtex& operator=(const Lumtex&) = delete;
+
+  HWND MainWindow() const { return main_; }
+  HWND Memo() const;
+  HWND Button(const std::wstring& caption) const;
+  std::wstring MemoText() const { return Text(Memo()); }
+  // The window with the keyboard focus in the program's thread.
+  HWND Focus() const;
+  // The user at the mouse and the keyboard.
+  e2e::User& User() { return user_.value(); }
+
+  // The visible top-level windows of the program.
+  std::vector<HWND> TopLevelWindows() const;
+  // Waits for a visible dialog or box (class #32770) of the program that satisfies `match`.
+  HWND WaitForDialog(const std::function<bool(HWND)>& match) const;
+  HWND WaitForFileDialog() const;
+  // Waits for a box that is no file dialog, and gives its caption and text.
+  struct Box {
+    HWND window;
+    std::wstring caption, text;
+  };
+  Box WaitForBox() const;
+  // Waits until no dialog or box is left, the main window takes input again, and the command
+  // that was running has ended.
+  void WaitUntilIdle() const;
+
+  // Clicks the button with `caption` and answers the file dialog that it opens with `file`.
+  void ChooseFile(const std::wstring& button_caption, const std::filesystem::path& file);
+
+  bool WaitForExit(std::chrono::milliseconds timeout = kTimeout) const;
+  DWORD ExitCode() const;
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HWND main_ = nullptr;
+  std::optional<e2e::User> user_;
+};
+
+// --- screenshots --------------------------------------------------------------------------------
+// Saves the given rectangle of the screen (the whole screen by default) as a 24-bit .bmp file.
+void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area = std::nullopt);
+// Where tests put what they leave behind for people: screenshots, beside the test program's run.
+std::filesystem::path ArtifactsFolder();
+
+// --- settings -----------------------------------------------------------------------------------
+// The screen resolution that programs started from now on see, until the object goes.
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(DWORD dpi);
+  ~ScreenDpi();
+  ScreenDpi(const ScreenDpi&) = delete;
+  ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+  static void Set(DWORD dpi);
+};
+
+// The height of "0" in the given font, as a program measures its text height.
+int TextHeightOfZero(const std::wstring& face, int font_height);
+
+// Windows-1250 bytes of a text, through the system's own conversion table.
+std::string Windows1250(const std::wstring& text);
+
+}  // namespace e2e
