@@ -51,11 +51,17 @@ as_wine_user() {
 # --- prefixes -----------------------------------------------------------------------------------
 # The prefix of the tests shares one virtual desktop between the driver and the program; the
 # prefix of scripts/run leaves the windows to the user's own window manager.
-readonly LUMTEX_TEST_PREFIX_NAME=.wine-lumtex-test
-readonly LUMTEX_RUN_PREFIX_NAME=.wine-lumtex-run
+# One prefix per checkout, so that test runs of different checkouts never share a desktop.
+checkout_id() { sha1sum <<<"$LUMTEX_ROOT" | cut -c1-8; }
+test_prefix() { echo "$(wine_user_home)/.wine-lumtex-test-$(checkout_id)"; }
+run_prefix() { echo "$(wine_user_home)/.wine-lumtex-run"; }
 
-test_prefix() { echo "$(wine_user_home)/$LUMTEX_TEST_PREFIX_NAME"; }
-run_prefix() { echo "$(wine_user_home)/$LUMTEX_RUN_PREFIX_NAME"; }
+# Holds a lock on the prefix until the calling script ends: runs of one checkout take turns.
+lock_prefix() {
+  local lock
+  exec {lock}>>"$1.lock"
+  flock "$lock"
+}
 
 # Creates a prefix once: no Mono or Gecko prompts, Wine's own fonts where its GDI finds them
 # (Debian's fonts-wine folder is not searched), and optionally a virtual desktop.
