@@ -80,8 +80,14 @@ ensure_prefix() {
 }
 
 # A warm wineserver makes each start of a program ~20 times faster; it ends with the scripts.
-keep_wineserver_warm() { as_wine_user "$1" wineserver -p; }
-stop_wineserver() { as_wine_user "$1" wineserver -k 2>/dev/null || true; }
+keep_wineserver_warm() {
+  stop_wineserver "$1" # one that is still up would refuse to become persistent
+  as_wine_user "$1" wineserver -p >/dev/null 2>&1
+}
+stop_wineserver() {
+  as_wine_user "$1" wineserver -k 2>/dev/null || true
+  as_wine_user "$1" wineserver -w
+}
 
 # --- display ------------------------------------------------------------------------------------
 readonly LUMTEX_SCREEN_SIZE=1400x900
