@@ -4,9 +4,10 @@
 //   x_memcpy_new  time / memcpy of the output's size into a newly allocated buffer, which pays
 //                 for the first touch of its pages as every operation that fills a new buffer does;
 //   x_read        time / a plain read of the same file into a newly allocated buffer.
-// Every figure is the best of a few runs. Peers (unix2dos, Python's universal newlines) convert
-// the same file to another file. scripts/bench runs this and prints the counters as a table.
-// Sections: texts and files; timing; benchmarks; registration.
+// Every figure is the best of a few runs, the baselines run in turn with the operation. Peers
+// (unix2dos, Python's universal newlines) convert the same file to another file. scripts/bench runs
+// this and prints the counters as a table. Sections: texts and files; timing; benchmarks;
+// registration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -83,33 +84,6 @@ double SecondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double BestOf(int runs, const std::function<void()>& work) {
-  double best = 1e9;
-  for (int run = 0; run < runs; ++run)
-    best = std::min(best, SecondsOf(work));
-  return best;
-}
-
-constexpr int kBaselineRuns = 3;
-
-double MemcpySeconds(std::size_t bytes) {
-  std::vector<char> from(bytes, 'a');
-  std::vector<char> to(bytes, 'b');
-  return BestOf(kBaselineRuns, [&] {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-  });
-}
-
-double MemcpyNewSeconds(std::size_t bytes) {
-  std::vector<char> from(bytes, 'a');
-  return BestOf(kBaselineRuns, [&] {
-    std::unique_ptr<char[]> to(new char[bytes]);
-    std::memcpy(to.get(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.get());
-  });
-}
-
 void ReadIntoNewBuffer(const std::filesystem::path& path) {
   const file_access::FileHandle file = file_access::OpenForReading(path);
   const std::size_t size = file_access::FileSize(file);
@@ -117,28 +91,61 @@ void ReadIntoNewBuffer(const std::filesystem::path& path) {
   benchmark::DoNotOptimize(file_access::ReadBytes(file, bytes.get(), size));
 }
 
-double ReadSeconds(const std::filesystem::path& path) {
-  return BestOf(kBaselineRuns, [&] { ReadIntoNewBuffer(path); });
-}
+// The best times of an operation and of its baselines, each baseline run right after each run of
+// the operation, so that a machine whose load changes affects both alike.
+class Timings {
+ public:
+  Timings(std::size_t outputBytes, const std::filesystem::path& file)
+      : outputBytes_(outputBytes), file_(file), from_(outputBytes, 'a'), to_(outputBytes, 'b') {}
+
+  void Add(double seconds) {
+    work_ = std::min(work_, seconds);
+    memcpy_ = std::min(memcpy_, SecondsOf([&] {
+                         std::memcpy(to_.data(), from_.data(), outputBytes_);
+                         benchmark::DoNotOptimize(to_.data());
+                       }));
+    memcpyNew_ = std::min(memcpyNew_, SecondsOf([&] {
+                            std::unique_ptr<char[]> to(new char[outputBytes_]);
+                            std::memcpy(to.get(), from_.data(), outputBytes_);
+                            benchmark::DoNotOptimize(to.get());
+                          }));
+    if (!file_.empty())
+      read_ = std::min(read_, SecondsOf([&] { ReadIntoNewBuffer(file_); }));
+  }
+
+  void SetCounters(benchmark::State& state, std::size_t inputBytes) const {
+    state.counters["best_ms"] = work_ * 1e3;
+    state.counters["MB_per_s"] = static_cast<double>(inputBytes) / 1e6 / work_;
+    state.counters["x_memcpy"] = work_ / memcpy_;
+    state.counters["x_memcpy_new"] = work_ / memcpyNew_;
+    if (!file_.empty())
+      state.counters["x_read"] = work_ / read_;
+  }
+
+ private:
+  std::size_t outputBytes_;
+  std::filesystem::path file_;
+  std::vector<char> from_;
+  std::vector<char> to_;
+  double work_ = 1e9;
+  double memcpy_ = 1e9;
+  double memcpyNew_ = 1e9;
+  double read_ = 1e9;
+};
 
 // Times `work` in every iteration, after an untimed `prepare`, and sets the counters of its best
 // run against the baselines: `outputBytes` for the memcpy ones, `file` (if any) for the read.
 void Measure(benchmark::State& state, std::size_t inputBytes, std::size_t outputBytes,
              const std::function<void()>& prepare, const std::function<void()>& work,
              const std::filesystem::path& file = {}) {
-  double best = 1e9;
+  Timings timings(outputBytes, file);
   for (auto _ : state) {
     prepare();
     const double seconds = SecondsOf(work);
     state.SetIterationTime(seconds);
-    best = std::min(best, seconds);
+    timings.Add(seconds);
   }
-  state.counters["best_ms"] = best * 1e3;
-  state.counters["MB_per_s"] = static_cast<double>(inputBytes) / 1e6 / best;
-  state.counters["x_memcpy"] = best / MemcpySeconds(outputBytes);
-  state.counters["x_memcpy_new"] = best / MemcpyNewSeconds(outputBytes);
-  if (!file.empty())
-    state.counters["x_read"] = best / ReadSeconds(file);
+  timings.SetCounters(state, inputBytes);
 }
 
 // ---- Benchmarks --------------------------------------------------------------------------------
