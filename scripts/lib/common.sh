@@ -18,7 +18,7 @@ readonly LUMTEX_PACKAGES=(
   g++ cmake make googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev python3
   g++-mingw-w64-x86-64-posix mingw-w64
-  wine wine64 fonts-wine xvfb x11-utils locales imagemagick
+  wine wine64 fonts-wine xvfb x11-utils locales imagemagick acl
 )
 
 package_installed() {

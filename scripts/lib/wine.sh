@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Wine for the project: who runs it, its prefixes, and the Xvfb display for the tests.
-# Sections: the Wine user; prefixes; display; running.
+# Sections: the Wine user; running; prefixes; display.
 #
 # As root Wine ignores the read-only attribute, so when the scripts run as root (as CI does) the
 # Windows programs run as the unprivileged user below, with a home and prefixes of its own.
@@ -25,6 +25,21 @@ ensure_wine_user() {
   say "Creating the user $LUMTEX_WINE_USER to run Wine"
   useradd --system --create-home --home-dir "$LUMTEX_WINE_USER_HOME" \
     --shell /usr/sbin/nologin "$LUMTEX_WINE_USER"
+}
+
+# The Windows test programs read data of the checkout by absolute path, so the Wine user must be
+# able to reach it: a folder above it that others cannot enter (such as /root) lets that one user
+# pass through, by an access control entry, and nobody else.
+ensure_wine_user_reaches_checkout() {
+  switches_user || return 0
+  local folder=$LUMTEX_ROOT
+  while [[ $folder != / ]]; do
+    folder=$(dirname "$folder")
+    if ! runuser -u "$LUMTEX_WINE_USER" -- test -x "$folder"; then
+      say "Letting $LUMTEX_WINE_USER pass through $folder"
+      setfacl -m "u:$LUMTEX_WINE_USER:x" "$folder"
+    fi
+  done
 }
 
 # --- running ------------------------------------------------------------------------------------
