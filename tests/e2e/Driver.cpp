@@ -410,11 +410,12 @@ HWND Lumtex::Focus() const {
   return info.hwndFocus;
 }
 
-std::vector<HWND> Lumtex::TopLevelWindows() const {
+std::vector<HWND> Lumtex::TopLevelWindows(bool visible_only) const {
   struct Search {
     DWORD process_id;
+    bool visible_only;
     std::vector<HWND> found;
-  } search{process_.dwProcessId, {}};
+  } search{process_.dwProcessId, visible_only, {}};
   EnumWindows(
       [](HWND window, LPARAM data) {
         auto& s = *reinterpret_cast<Search*>(data);
@@ -474,6 +475,25 @@ void Lumtex::WaitUntilIdle() const {
 void Lumtex::ChooseFile(const std::wstring& button_caption, const std::filesystem::path& file) {
   User().Click(Button(button_caption));
   EnterFileName(WaitForFileDialog(), file);
+}
+
+bool Lumtex::EndSession() const {
+  const std::vector<HWND> windows = TopLevelWindows(false);
+  bool agreed = true;
+  for (HWND window : windows) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                             static_cast<UINT>(kTimeout.count()), &answer) ||
+        !answer) {
+      agreed = false;
+    }
+  }
+  for (HWND window : windows) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, WM_ENDSESSION, agreed, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                        static_cast<UINT>(kTimeout.count()), &ignored);
+  }
+  return agreed;
 }
 
 bool Lumtex::WaitForExit(std::chrono::milliseconds timeout) const {

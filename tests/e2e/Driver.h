@@ -127,8 +127,8 @@ class Lumtex {
   // The user at the mouse and the keyboard.
   e2e::User& User() { return user_.value(); }
 
-  // The visible top-level windows of the program.
-  std::vector<HWND> TopLevelWindows() const;
+  // The visible top-level windows of the program, or all of them.
+  std::vector<HWND> TopLevelWindows(bool visible_only = true) const;
   // Waits for a visible dialog or box (class #32770) of the program that satisfies `match`.
   HWND WaitForDialog(const std::function<bool(HWND)>& match) const;
   HWND WaitForFileDialog() const;
@@ -144,6 +144,10 @@ class Lumtex {
 
   // Clicks the button with `caption` and answers the file dialog that it opens with `file`.
   void ChooseFile(const std::wstring& button_caption, const std::filesystem::path& file);
+
+  // Windows logs the user off: every top-level window of the program, hidden ones included, is
+  // asked whether the session may end, then told that it ends if all agreed. Gives the agreement.
+  bool EndSession() const;
 
   bool WaitForExit(std::chrono::milliseconds timeout = kTimeout) const;
   DWORD ExitCode() const;

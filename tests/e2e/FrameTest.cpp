@@ -1,4 +1,5 @@
-// Closing: the question "Exit?", with No keeping everything and Yes ending with exit code 0.
+// Closing: the question "Exit?", with No keeping everything and Yes ending with exit code 0; and
+// the end of the session, which asks nothing.
 #include <gtest/gtest.h>
 
 #include "Driver.h"
@@ -23,5 +24,12 @@ TEST_F(FrameTest, CloseAsksAndEndsWithExitCodeZeroOnlyOnYes) {
 
   e2e::PressDialogButton(ask_to_close(), IDYES);
   ASSERT_TRUE(app.WaitForExit());
+  EXPECT_EQ(app.ExitCode(), 0u);
+}
+
+TEST_F(FrameTest, LogOffEndsTheProgramWithoutAsking) {
+  app.User().Type(L"never saved");
+  EXPECT_TRUE(app.EndSession());
+  EXPECT_TRUE(app.WaitForExit());
   EXPECT_EQ(app.ExitCode(), 0u);
 }
