@@ -59,6 +59,18 @@ class ScreenDc {
   HDC dc_;
 };
 
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
 std::wstring Captions(const std::vector<HWND>& windows) {
   std::wstring list;
   for (HWND window : windows) {
@@ -164,18 +176,6 @@ Rect ClientRect(HWND window) {
   return {0, 0, rect.right, rect.bottom};
 }
 
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-  return children;
-}
-
 HWND FindChild(HWND parent, const std::wstring& class_name,
                const std::optional<std::wstring>& text) {
   for (HWND child : Children(parent)) {
@@ -188,18 +188,8 @@ HWND FindChild(HWND parent, const std::wstring& class_name,
 }
 
 std::wstring DialogText(HWND dialog) {
-  if (HWND message = GetDlgItem(dialog, 0xFFFF))
-    return Text(message);
-  std::wstring text;
-  for (HWND child : Children(dialog)) {
-    if (_wcsicmp(ClassName(child).c_str(), L"Static") != 0)
-      continue;
-    const std::wstring part = Text(child);
-    if (part.empty())
-      continue;
-    text += (text.empty() ? L"" : L"\n\n") + part;
-  }
-  return text;
+  HWND text = GetDlgItem(dialog, 0xFFFF);
+  return text ? Text(text) : L"";
 }
 
 void PressDialogButton(HWND dialog, int id) {

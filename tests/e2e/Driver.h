@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,12 +71,11 @@ std::wstring Text(HWND window);
 // The control's rectangle in the client coordinates of the window that holds it.
 Rect RectInParent(HWND control);
 Rect ClientRect(HWND window);
-std::vector<HWND> Children(HWND parent);
 // The first child (at any depth) of the given class, and with the given text when one is given.
 HWND FindChild(HWND parent, const std::wstring& class_name,
                const std::optional<std::wstring>& text = std::nullopt);
 
-// The text of a message box or notice box: its Static texts, blank lines between them.
+// The text of a message box or notice box: its Static with id 0xFFFF.
 std::wstring DialogText(HWND dialog);
 // Presses a button of a dialog or box by its id (IDOK, IDYES, ...) without waiting for it.
 void PressDialogButton(HWND dialog, int id);
