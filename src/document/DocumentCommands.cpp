@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "Forms.h"
+#include "PageLayout.h"
+#include "Printers.h"
 #include "TextFile.h"
 
 std::filesystem::path CurrentFileName;
@@ -13,6 +15,7 @@ namespace {
 
 constexpr const char* kOpenFailedNotice = "Plik nie istnije lub jest uszkodzony!";
 constexpr const char* kSaveFailedNotice = "Błąd zapisu!";
+constexpr const char* kPrintFailedNotice = "Błąd drukowania!";
 
 // Runs the file step; on a failure shows `notice` and answers false.
 template <class Step>
@@ -59,4 +62,22 @@ void SaveDocumentAs(const DocumentParts& parts) {
     return;
   RunGuarded([&] { SaveTextFile(parts.text, parts.saveDialog.FileName); }, kSaveFailedNotice);
   CurrentFileName = parts.saveDialog.FileName;
+}
+
+void PrintDocument(const TStrings& text, const TFont& font, TPrintDialog& printDialog) {
+  if (!printDialog.Execute())
+    return;
+  const std::u8string fileName = CurrentFileName.filename().u8string();
+  const std::string title =
+      fileName.empty() ? "Untitled" : std::string(fileName.begin(), fileName.end());
+  RunGuarded(
+      [&] {
+        TPrintJob job(printDialog, title, font);
+        const auto measure = [&](std::string_view piece) { return job.TextWidth(piece); };
+        for (const PrintedPage& page :
+             LayOutPages(text.Text(), measure, job.PrintableWidth(), job.LinesPerPage()))
+          job.PrintPage(page);
+        job.Finish();
+      },
+      kPrintFailedNotice);
 }

@@ -1,11 +1,12 @@
-// The document commands New, Open, Save and Save As, and the name of the file that the document
-// is tied to. The document is the edit area's text; the commands hold no copy of it.
+// The document commands New, Open, Save, Save As and Print, and the name of the file that the
+// document is tied to. The document is the edit area's text; the commands hold no copy of it.
 #pragma once
 
 #include <filesystem>
 
 #include "Classes.h"
 #include "Dialogs.h"
+#include "Graphics.h"
 
 // The file the document is tied to; empty while it is tied to none.
 extern std::filesystem::path CurrentFileName;
@@ -25,3 +26,7 @@ void OpenDocument(const DocumentParts& parts);
 void SaveDocument(const DocumentParts& parts);
 // Saves under the name chosen in the save dialog, which the document is then tied to.
 void SaveDocumentAs(const DocumentParts& parts);
+// Prints the document on the printer chosen in the print dialog, in `font`, as a job named after
+// the document's file ("Untitled" while it is unnamed). A failure of the printer aborts the job
+// and shows its notice.
+void PrintDocument(const TStrings& text, const TFont& font, TPrintDialog& printDialog);

@@ -69,9 +69,15 @@ struct FileDialogSpec {
 
 constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 
-constexpr FormSpec kForm{190,           142, 1088, 563, "Lumtex v0.1", clBtnFace,
+constexpr FormSpec kForm{190,
+                         142,
+                         1088,
+                         563,
+                         "Lumtex v0.1",
+                         clBtnFace,
                          {"MS Sans Serif", -11, TFontCharset::Default, clWindowText},
-                         "MAINICON",    &TForm1::FormClose};
+                         "MAINICON",
+                         &TForm1::FormClose};
 
 constexpr MemoSpec kMemo{&TForm1::Memo1,
                          0,
@@ -105,8 +111,8 @@ constexpr MenuItemSpec kMenuItems[] = {
     {&TForm1::Exit1, &TForm1::File1, "Exit           Alt+F4", true, nullptr},
 };
 
-const FileDialogSpec kSaveDialog{"*.txt", kTextFilter,
-                                 {ofOverwritePrompt, ofHideReadOnly, ofEnableSizing}};
+const FileDialogSpec kSaveDialog{
+    "*.txt", kTextFilter, {ofOverwritePrompt, ofHideReadOnly, ofEnableSizing}};
 const FileDialogSpec kOpenDialog{"", kTextFilter, {ofEnableSizing}};
 
 // Binds a handler of `form` to an event of the matching form.
@@ -170,7 +176,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
     TMenuItem* item = this->*spec.field = CreateComponent<TMenuItem>();
     item->Caption = spec.caption;
     item->Visible = spec.visible;
-    if (spec.onClick) item->OnClick = Bind(this, spec.onClick);
+    if (spec.onClick)
+      item->OnClick = Bind(this, spec.onClick);
     (spec.parent ? *(this->*spec.parent) : MainMenu1->Items()).Add(item);
   }
   Menu = MainMenu1;
@@ -184,38 +191,55 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 
 // ---- File buttons: each runs the command of its menu item ------------------------------------
 
-void TForm1::Button1Click(TObject*) { Form1->New1Click(MainMenu1); }
-void TForm1::Button2Click(TObject*) { Form1->Open1Click(MainMenu1); }
-void TForm1::Button3Click(TObject*) { Form1->Save1Click(MainMenu1); }
-void TForm1::Button4Click(TObject*) { Form1->SaveAs1Click(MainMenu1); }
+void TForm1::Button1Click(TObject*) {
+  Form1->New1Click(MainMenu1);
+}
+void TForm1::Button2Click(TObject*) {
+  Form1->Open1Click(MainMenu1);
+}
+void TForm1::Button3Click(TObject*) {
+  Form1->Save1Click(MainMenu1);
+}
+void TForm1::Button4Click(TObject*) {
+  Form1->SaveAs1Click(MainMenu1);
+}
 
 // ---- Keyboard shortcuts of the edit area ----------------------------------------------------
 
 // Only Ctrl decides; Shift and Alt are not looked at. The key is left as it is, so the edit area
 // goes on with its own processing of the same key press.
 void TForm1::Memo1KeyDown(TObject*, std::uint16_t& Key, TShiftState Shift) {
-  if (!Shift.Contains(ssCtrl)) return;
-  if (Key == 'S') Form1->Save1Click(MainMenu1);
-  if (Key == 'O') Form1->Open1Click(MainMenu1);
-  if (Key == 'N') Form1->New1Click(MainMenu1);
-  if (Key == 'P') Form1->Print1Click(MainMenu1);
+  if (!Shift.Contains(ssCtrl))
+    return;
+  if (Key == 'S')
+    Form1->Save1Click(MainMenu1);
+  if (Key == 'O')
+    Form1->Open1Click(MainMenu1);
+  if (Key == 'N')
+    Form1->New1Click(MainMenu1);
+  if (Key == 'P')
+    Form1->Print1Click(MainMenu1);
 }
 
 // ---- Colour commands --------------------------------------------------------------------------
 
 void TForm1::Button5Click(TObject*) {
-  if (ColorDialog1->Execute()) Memo1->SetColor(ColorDialog1->Color);
+  if (ColorDialog1->Execute())
+    Memo1->SetColor(ColorDialog1->Color);
 }
 
 void TForm1::Button6Click(TObject*) {
-  if (ColorDialog2->Execute()) Memo1->Font().SetColor(ColorDialog2->Color);
+  if (ColorDialog2->Execute())
+    Memo1->Font().SetColor(ColorDialog2->Color);
 }
 
 // ---- Closing --------------------------------------------------------------------------------
 
 void TForm1::FormClose(TObject*, TCloseAction& Action) {
-  int answer = Application->MessageBoxText("Exit?", "Notepad", MsgBox::IconQuestion | MsgBox::YesNo);
-  if (answer == MsgBox::IdNo) Action = caNone;
+  int answer =
+      Application->MessageBoxText("Exit?", "Notepad", MsgBox::IconQuestion | MsgBox::YesNo);
+  if (answer == MsgBox::IdNo)
+    Action = caNone;
 }
 
 // ---- Document commands ----------------------------------------------------------------------
@@ -226,10 +250,19 @@ DocumentParts PartsOf(TForm1& form) {
 }
 }  // namespace
 
-void TForm1::New1Click(TObject*) { NewDocument(PartsOf(*this)); }
-void TForm1::Open1Click(TObject*) { OpenDocument(PartsOf(*this)); }
-void TForm1::Save1Click(TObject*) { SaveDocument(PartsOf(*this)); }
-void TForm1::SaveAs1Click(TObject*) { SaveDocumentAs(PartsOf(*this)); }
+void TForm1::New1Click(TObject*) {
+  NewDocument(PartsOf(*this));
+}
+void TForm1::Open1Click(TObject*) {
+  OpenDocument(PartsOf(*this));
+}
+void TForm1::Save1Click(TObject*) {
+  SaveDocument(PartsOf(*this));
+}
+void TForm1::SaveAs1Click(TObject*) {
+  SaveDocumentAs(PartsOf(*this));
+}
 
-// Printing comes with its own command; until then Ctrl+P does nothing.
-void TForm1::Print1Click(TObject*) {}
+void TForm1::Print1Click(TObject*) {
+  PrintDocument(Memo1->Lines(), Memo1->Font(), *PrintDialog1);
+}

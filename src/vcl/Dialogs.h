@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,7 +27,13 @@ constexpr int IdYes = 6;
 constexpr int IdNo = 7;
 }  // namespace MsgBox
 
-enum class TOpenOption { ofOverwritePrompt, ofHideReadOnly, ofFileMustExist, ofPathMustExist, ofEnableSizing };
+enum class TOpenOption {
+  ofOverwritePrompt,
+  ofHideReadOnly,
+  ofFileMustExist,
+  ofPathMustExist,
+  ofEnableSizing
+};
 using TOpenOptions = TSet<TOpenOption>;
 using enum TOpenOption;
 
@@ -88,14 +95,29 @@ class TSaveDialog : public TOpenDialog {
   explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner, Kind::Save) {}
 };
 
-// The print dialog: picks a printer and its settings for one print job.
+// The print dialog: picks a printer and its settings, on which print jobs (Printers.h) then print.
 class TPrintDialog : public TComponent {
  public:
-  using TComponent::TComponent;
+  explicit TPrintDialog(TComponent* owner);
+  ~TPrintDialog() override;
+
+  // Runs the dialog modally; true when the user confirmed a printer.
   bool Execute();
+
+  struct Peer;  // the printer chosen last
+  Peer& GetPeer() { return *peer_; }
+
+ private:
+  std::unique_ptr<Peer> peer_;
 };
 
-enum class TColorDialogOption { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
+enum class TColorDialogOption {
+  cdFullOpen,
+  cdPreventFullOpen,
+  cdShowHelp,
+  cdSolidColor,
+  cdAnyColor
+};
 using TColorDialogOptions = TSet<TColorDialogOption>;
 
 // The colour dialog. It starts on Color and its custom colours, and keeps what the user

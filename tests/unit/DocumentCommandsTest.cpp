@@ -1,11 +1,12 @@
 // The document commands on the real main window, run from its buttons, with the user's answers
-// scripted. Sections: New; Open; Save and Save As; what the file dialogs remember.
+// scripted. Sections: New; Open; Save and Save As; what the file dialogs remember; Print.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "DocumentCommands.h"
 #include "HeadlessScript.h"
+#include "PageLayout.h"
 #include "TestFiles.h"
 #include "Unit1.h"
 
@@ -15,6 +16,9 @@ const std::string kOpenFailed = "Plik nie istnije lub jest uszkodzony!";
 const std::string kSaveFailed =
     "B\xC5\x82\xC4\x85"
     "d zapisu!";  // "Błąd zapisu!" in UTF-8
+const std::string kPrintFailed =
+    "B\xC5\x82\xC4\x85"
+    "d drukowania!";  // "Błąd drukowania!"
 
 class DocumentCommandsTest : public testing::Test {
  protected:
@@ -33,6 +37,10 @@ class DocumentCommandsTest : public testing::Test {
   void Open() { Form1->Button2->Click(); }
   void Save() { Form1->Button3->Click(); }
   void SaveAs() { Form1->Button4->Click(); }
+  void PressCtrlP() {
+    std::uint16_t key = 'P';
+    Form1->Memo1->KeyDown(key, {ssCtrl});
+  }
 
   // The notices shown so far, in order.
   std::vector<std::string> Notices() const {
@@ -231,5 +239,87 @@ TEST_F(DocumentCommandsTest, EachDialogStartsWithWhatWasLastConfirmedInIt) {
     EXPECT_EQ(shown[i].filterIndex, expected[i].filterIndex);
   }
 }
+
+// ---- Print -------------------------------------------------------------------------------------
+
+TEST_F(DocumentCommandsTest, PrintCancelledPrintsNothing) {
+  Text() = "text";
+  headless::AnswerPrintDialog(false);
+  PressCtrlP();
+
+  EXPECT_EQ(headless::PrintDialogsShown(), 1);
+  EXPECT_TRUE(headless::PrintJobs().empty());
+  EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(DocumentCommandsTest, PrintPrintsEveryPageInTheEditAreasFont) {
+  std::string text;
+  for (int line = 1; line <= 2 * headless::kPrinterLinesPerPage + 1; ++line)
+    text += "line " + std::to_string(line) + "\r\n";
+  Text() = text;
+  headless::AnswerPrintDialog(true);
+  PressCtrlP();
+
+  ASSERT_EQ(headless::PrintJobs().size(), 1u);
+  const headless::PrintedJob& job = headless::PrintJobs()[0];
+  EXPECT_TRUE(job.finished);
+  EXPECT_EQ(job.fontName, "MS Sans Serif");
+  EXPECT_EQ(job.fontCharset, TFontCharset::EastEurope);
+  EXPECT_EQ(job.fontPoints, 14);
+  ASSERT_EQ(job.pages.size(), 3u);
+  EXPECT_EQ(job.pages[0].front(), "line 1");
+  EXPECT_EQ(job.pages[1].front(), "line " + std::to_string(headless::kPrinterLinesPerPage + 1));
+  EXPECT_EQ(job.pages[2],
+            PrintedPage{"line " + std::to_string(2 * headless::kPrinterLinesPerPage + 1)});
+  EXPECT_TRUE(Notices().empty());
+}
+
+struct JobNameCase {
+  std::string fileName;  // in the test's folder; empty: unnamed
+  std::string jobName;
+};
+
+class PrintJobNameTest : public DocumentCommandsTest,
+                         public testing::WithParamInterface<JobNameCase> {};
+
+TEST_P(PrintJobNameTest, IsTheDocumentsFileNameOrUntitled) {
+  if (!GetParam().fileName.empty())
+    CurrentFileName = folder / std::filesystem::path(std::u8string(GetParam().fileName.begin(),
+                                                                   GetParam().fileName.end()));
+  headless::AnswerPrintDialog(true);
+  PressCtrlP();
+
+  ASSERT_EQ(headless::PrintJobs().size(), 1u);
+  EXPECT_EQ(headless::PrintJobs()[0].title, GetParam().jobName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrintJobNameTest,
+    testing::Values(JobNameCase{"", "Untitled"}, JobNameCase{"notes.txt", "notes.txt"},
+                    JobNameCase{"\xC5\xBC\xC3\xB3\xC5\x82w", "\xC5\xBC\xC3\xB3\xC5\x82w"}));
+
+class PrinterFailureTest : public DocumentCommandsTest,
+                           public testing::WithParamInterface<headless::PrinterStep> {};
+
+TEST_P(PrinterFailureTest, AbortsTheJobShowsTheNoticeAndChangesNothing) {
+  const std::string text(3 * headless::kPrinterLinesPerPage * headless::kPrinterWidth, 'x');
+  Text() = text;
+  CurrentFileName = folder / "doc.txt";
+  headless::FailPrinting(GetParam(), GetParam() == headless::PrinterStep::EndPage ? 2 : 1);
+  headless::AnswerPrintDialog(true);
+  PressCtrlP();
+
+  for (const headless::PrintedJob& job : headless::PrintJobs())
+    EXPECT_FALSE(job.finished);
+  EXPECT_EQ(Notices(), std::vector<std::string>{kPrintFailed});
+  EXPECT_EQ(Text(), text);
+  EXPECT_EQ(CurrentFileName, folder / "doc.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PrinterFailureTest,
+                         testing::Values(headless::PrinterStep::StartJob,
+                                         headless::PrinterStep::StartPage,
+                                         headless::PrinterStep::EndPage,
+                                         headless::PrinterStep::EndJob));
 
 }  // namespace

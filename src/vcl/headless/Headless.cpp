@@ -1,8 +1,10 @@
 // The headless backend: an in-memory peer for every control, boxes and dialogs that answer from
 // the test's script and record what they showed, and a run loop over a queue of events.
 //
-// Sections: script state; boxes; dialogs; edit area and button; form and window creation;
-// application and run loop; colours.
+// Sections: script state; boxes; dialogs; the printer; edit area and button; form and window
+// creation; application and run loop; colours.
+#include <array>
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 #include <system_error>
@@ -33,6 +35,8 @@ struct Script {
   std::vector<TOpenDialog::Request> fileDialogs;
   std::vector<ShownColorDialog> colorDialogs;
   int printDialogs = 0;
+  std::optional<std::pair<PrinterStep, int>> printerFailure;
+  std::vector<PrintedJob> printJobs;
   bool failNextWindow = false;
   std::deque<std::function<void()>> events;
 };
@@ -118,6 +122,13 @@ const std::vector<ShownColorDialog>& ColorDialogs() {
 int PrintDialogsShown() {
   return TheScript().printDialogs;
 }
+const std::vector<PrintedJob>& PrintJobs() {
+  return TheScript().printJobs;
+}
+
+void FailPrinting(PrinterStep step, int occurrence) {
+  TheScript().printerFailure = {step, occurrence};
+}
 
 void FailNextWindowCreation() {
   TheScript().failNextWindow = true;
@@ -183,9 +194,18 @@ std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request
   }
 }
 
+struct TPrintDialog::Peer {
+  bool printerChosen = false;
+};
+
+TPrintDialog::TPrintDialog(TComponent* owner)
+    : TComponent(owner), peer_(std::make_unique<Peer>()) {}
+TPrintDialog::~TPrintDialog() = default;
+
 bool TPrintDialog::Execute() {
   ++TheScript().printDialogs;
-  return headless::TakeAnswer(TheScript().printAnswers, "print dialog");
+  peer_->printerChosen = headless::TakeAnswer(TheScript().printAnswers, "print dialog");
+  return peer_->printerChosen;
 }
 
 std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
@@ -194,6 +214,60 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   if (!chosen)
     return std::nullopt;
   return Answer{*chosen, CustomColors};
+}
+
+// ---- The printer -------------------------------------------------------------------------------
+
+// `record` is the job's place among the script's records; `counts` tells how often the job took
+// each step.
+struct TPrintJob::Peer {
+  std::size_t record = 0;
+  std::array<int, 4> counts{};
+
+  // Takes `step`, which fails when the script says so.
+  void Take(headless::PrinterStep step) {
+    auto& failure = TheScript().printerFailure;
+    const int count = ++counts[static_cast<std::size_t>(step)];
+    if (failure && failure->first == step && failure->second == count) {
+      failure.reset();
+      throw EPrinter("Printer error");
+    }
+  }
+  headless::PrintedJob& Record() { return TheScript().printJobs.at(record); }
+};
+
+TPrintJob::TPrintJob(TPrintDialog& printer, const std::string& title, const TFont& font)
+    : peer_(std::make_unique<Peer>()) {
+  if (!printer.GetPeer().printerChosen)
+    throw EPrinter("No printer chosen");
+  peer_->Take(headless::PrinterStep::StartJob);
+  constexpr int kScreenDpi = 96;
+  peer_->record = TheScript().printJobs.size();
+  TheScript().printJobs.push_back(
+      {title, font.Name(), font.Charset(), std::abs(font.Height()) * 72 / kScreenDpi, {}, false});
+}
+
+TPrintJob::~TPrintJob() = default;
+
+int TPrintJob::TextWidth(std::string_view text) const {
+  return static_cast<int>(text.size());
+}
+int TPrintJob::PrintableWidth() const {
+  return headless::kPrinterWidth;
+}
+int TPrintJob::LinesPerPage() const {
+  return headless::kPrinterLinesPerPage;
+}
+
+void TPrintJob::PrintPage(const std::vector<std::string>& lines) {
+  peer_->Take(headless::PrinterStep::StartPage);
+  peer_->Record().pages.push_back(lines);
+  peer_->Take(headless::PrinterStep::EndPage);
+}
+
+void TPrintJob::Finish() {
+  peer_->Take(headless::PrinterStep::EndJob);
+  peer_->Record().finished = true;
 }
 
 // ---- Edit area and button ----------------------------------------------------------------------

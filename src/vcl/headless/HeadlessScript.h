@@ -4,7 +4,7 @@
 // std::logic_error. Boxes with a single OK button answer themselves.
 //
 // Sections: the peers of the controls (their state is the test's to read); scripted answers;
-// records of what was shown; window creation and the event queue.
+// records of what was shown; the printer; window creation and the event queue.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "Printers.h"
 #include "StdCtrls.h"
 
 // ---- Peers -------------------------------------------------------------------------------------
@@ -85,6 +86,30 @@ const std::vector<ShownBox>& Boxes();
 const std::vector<TOpenDialog::Request>& FileDialogs();
 const std::vector<ShownColorDialog>& ColorDialogs();
 int PrintDialogsShown();
+
+// ---- The printer -------------------------------------------------------------------------------
+
+// The printer behind every print dialog: each byte of text is one unit wide, and a page holds
+// this many units across and this many lines down.
+inline constexpr int kPrinterWidth = 40;
+inline constexpr int kPrinterLinesPerPage = 20;
+
+enum class PrinterStep { StartJob, StartPage, EndPage, EndJob };
+
+// The printer refuses the `occurrence`-th `step` of the next job that gets that far.
+void FailPrinting(PrinterStep step, int occurrence = 1);
+
+struct PrintedJob {
+  std::string title;
+  std::string fontName;
+  TFontCharset fontCharset;
+  int fontPoints;
+  std::vector<std::vector<std::string>> pages;  // every page started, with its lines
+  bool finished = false;                        // false: aborted
+};
+
+// Every job that the printer started, in order.
+const std::vector<PrintedJob>& PrintJobs();
 
 // ---- Windows and events ------------------------------------------------------------------------
 

@@ -163,13 +163,19 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
 
 // ---- The print dialog ---------------------------------------------------------------------------
 
+TPrintDialog::TPrintDialog(TComponent* owner)
+    : TComponent(owner), peer_(std::make_unique<Peer>()) {}
+TPrintDialog::~TPrintDialog() = default;
+
 bool TPrintDialog::Execute() {
   PRINTDLGW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = MainWindow();
+  dialog.Flags = PD_RETURNDC;
   const bool confirmed = RunStandardDialog([&] { return PrintDlgW(&dialog); });
   UniqueGlobal devMode(dialog.hDevMode);
   UniqueGlobal devNames(dialog.hDevNames);
+  peer_->printer.reset(dialog.hDC);
   return confirmed;
 }
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Dialogs.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 
@@ -34,6 +35,7 @@ using UniqueWindow = UniqueHandle<HWND, DestroyWindow>;
 using UniqueHook = UniqueHandle<HHOOK, UnhookWindowsHookEx>;
 using UniqueLocal = UniqueHandle<HLOCAL, LocalFree>;
 using UniqueGlobal = UniqueHandle<HGLOBAL, GlobalFree>;
+using UniqueDC = UniqueHandle<HDC, DeleteDC>;
 
 // A screen device context, optionally with a font selected into it.
 class ScreenDC {
@@ -166,6 +168,12 @@ struct TForm::Peer {
   SIZE scrollRange_{};
   POINT scrolled_{};
   std::vector<TMenuItem*> menuCommands_;  // menu command id - kFirstMenuCommand is the index
+};
+
+// The printer that the print dialog's last confirmed use chose: its device context, null when
+// the dialog could not make one.
+struct TPrintDialog::Peer {
+  UniqueDC printer;
 };
 
 // The form whose window `window` is; null for any other window.
