@@ -284,8 +284,8 @@ class PrintJobNameTest : public DocumentCommandsTest,
 
 TEST_P(PrintJobNameTest, IsTheDocumentsFileNameOrUntitled) {
   if (!GetParam().fileName.empty())
-    CurrentFileName = folder / std::filesystem::path(std::u8string(GetParam().fileName.begin(),
-                                                                   GetParam().fileName.end()));
+    CurrentFileName =
+        folder.Path() / std::u8string(GetParam().fileName.begin(), GetParam().fileName.end());
   headless::AnswerPrintDialog(true);
   PressCtrlP();
 
