@@ -19,6 +19,7 @@ readonly LUMTEX_PACKAGES=(
   clang libclang-rt-dev python3
   g++-mingw-w64-x86-64-posix mingw-w64
   wine wine64 fonts-wine xvfb x11-utils locales imagemagick acl
+  cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
 )
 
 package_installed() {

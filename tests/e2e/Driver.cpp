@@ -1,5 +1,5 @@
 // Sections: helpers; waiting; files and folders; windows; input; the program; screenshots;
-// settings.
+// settings; the Linux side.
 #include "Driver.h"
 
 #include <fstream>
@@ -527,6 +527,30 @@ void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area)
     Fail("cannot write " + file.string());
 }
 
+std::vector<COLORREF> ScreenPixels(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  ScreenDc screen;
+  UniqueDc memory(CreateCompatibleDC(screen.get()));
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!memory || !bitmap)
+    FailWithLastError("cannot make a bitmap of the screen");
+  const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+  BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
+  SelectObject(memory.get(), previous);
+  GdiFlush();
+  std::vector<COLORREF> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height);
+  for (const auto *pixel = static_cast<const RGBQUAD*>(bits),
+                  *end = pixel + static_cast<std::size_t>(width) * height;
+       pixel != end; ++pixel) {
+    pixels.push_back(RGB(pixel->rgbRed, pixel->rgbGreen, pixel->rgbBlue));
+  }
+  return pixels;
+}
+
 std::filesystem::path ArtifactsFolder() {
   const auto folder = std::filesystem::current_path() / L"artifacts";
   std::filesystem::create_directories(folder);
@@ -573,6 +597,49 @@ std::string Windows1250(const std::wstring& text) {
   WideCharToMultiByte(1250, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
                       nullptr, nullptr);
   return bytes;
+}
+
+// --- the Linux side -----------------------------------------------------------------------------
+std::filesystem::path FromLinuxPath(const std::string& path) {
+  return std::filesystem::path(L"Z:\\") / std::filesystem::path(path).relative_path();
+}
+
+std::optional<std::string> LinuxCommandOutput(const std::string& command) {
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  const auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (!unix_file_name)
+    return std::nullopt;
+  static int count = 0;
+  const auto output = std::filesystem::temp_directory_path() /
+                      (L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                       std::to_wstring(++count) + L".out");
+  const auto part = std::filesystem::path(output).replace_extension(L".part");
+  std::filesystem::remove(output);
+  char* unix_output = unix_file_name(output.c_str());
+  char* unix_part = unix_file_name(part.c_str());
+  const std::string script = "{ " + command + "; } > '" + unix_part + "' 2>&1; mv '" + unix_part +
+                             "' '" + unix_output + "'";
+  HeapFree(GetProcessHeap(), 0, unix_output);
+  HeapFree(GetProcessHeap(), 0, unix_part);
+
+  // Wine starts a Linux program like a Windows one, but its process handle does not wait for it:
+  // the output file appears, renamed, once the command has ended.
+  std::wstring command_line = L"/bin/sh -c \"" + std::filesystem::path(script).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(L"Z:\\bin\\sh", command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process)) {
+    FailWithLastError("cannot start /bin/sh");
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (!WaitUntil([&] { return std::filesystem::exists(output); }, 6 * kTimeout))
+    Fail("no output from " + command);
+  std::string text = ReadBytes(output);
+  std::filesystem::remove(output);
+  return text;
 }
 
 }  // namespace e2e

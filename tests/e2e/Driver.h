@@ -2,7 +2,8 @@
 // controls, click and type with SendInput, answer its boxes and dialogs, read its text, and
 // check files. Every wait is a condition with a timeout.
 //
-// Sections: waiting; files and folders; windows; input; the program; screenshots; settings.
+// Sections: waiting; files and folders; windows; input; the program; screenshots; settings; the
+// Linux side.
 #pragma once
 
 #include <windows.h>
@@ -161,6 +162,8 @@ class Lumtex {
 // --- screenshots --------------------------------------------------------------------------------
 // Saves the given rectangle of the screen (the whole screen by default) as a 24-bit .bmp file.
 void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area = std::nullopt);
+// The colours (as COLORREF) of the screen's pixels in `area`, row by row from the top.
+std::vector<COLORREF> ScreenPixels(const RECT& area);
 // Where tests put what they leave behind for people: screenshots, beside the test program's run.
 std::filesystem::path ArtifactsFolder();
 
@@ -181,5 +184,12 @@ int TextHeightOfZero(const std::wstring& face, int font_height);
 
 // Windows-1250 bytes of a text, through the system's own conversion table.
 std::string Windows1250(const std::wstring& text);
+
+// --- the Linux side -----------------------------------------------------------------------------
+// Under Wine, drive Z: is the root of the Linux file system.
+std::filesystem::path FromLinuxPath(const std::string& path);
+// Runs `command` with the Linux shell (/bin/sh -c) and gives what it wrote to its output and
+// error output; nullopt where there is no Linux side, as on Windows.
+std::optional<std::string> LinuxCommandOutput(const std::string& command);
 
 }  // namespace e2e
