@@ -10,6 +10,9 @@
 readonly LUMTEX_PDF_QUEUE=PDF
 readonly LUMTEX_PDF_SETTINGS=/etc/cups/cups-pdf-lumtex.conf
 
+# lpstat answers 0 either way: its words tell.
+scheduler_runs() { [[ $(LC_ALL=C lpstat -r 2>/dev/null) == "scheduler is running" ]]; }
+
 as_root() {
   if ((EUID == 0)); then "$@"; else sudo "$@"; fi
 }
@@ -31,18 +34,18 @@ setup_pdf_printer() {
     LUMTEX_PDF_PRINTER_MISSING=$1
     return 1
   }
-  if ! lpstat -r >/dev/null 2>&1; then
+  if ! scheduler_runs; then
     local sudo=()
     ((EUID == 0)) || sudo=(sudo)
     "${sudo[@]}" cupsd -f >/dev/null 2>&1 &
     LUMTEX_CUPSD_PID=$!
     local _
     for _ in {1..100}; do
-      lpstat -r >/dev/null 2>&1 && break
+      scheduler_runs && break
       kill -0 "$LUMTEX_CUPSD_PID" 2>/dev/null || missing "cupsd does not start" || return
       sleep 0.1
     done
-    lpstat -r >/dev/null 2>&1 || missing "the CUPS scheduler does not answer" || return
+    scheduler_runs || missing "the CUPS scheduler does not answer" || return
   fi
   LUMTEX_PDF_FOLDER=$(as_wine_user "$(test_prefix)" mktemp -d "${TMPDIR:-/tmp}/lumtex-pdf.XXXXXX")
   echo "Out $LUMTEX_PDF_FOLDER" | as_root tee "$LUMTEX_PDF_SETTINGS" >/dev/null
