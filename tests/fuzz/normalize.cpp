@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::string output = NormalizeLineBreaks(input);
 
+  // An intact terminator: nothing was written past the end of the text (ASan sees only further).
+  FUZZ_CHECK(output.c_str()[output.size()] == '\0');
   FUZZ_CHECK(CountLoneBreaks(output) == 0);
   FUZZ_CHECK(output.size() == input.size() + CountLoneBreaks(input));
   FUZZ_CHECK(Lines(output) == Lines(input));
