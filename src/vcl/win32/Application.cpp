@@ -35,7 +35,7 @@ TApplication::Peer::Peer(TApplication& owner)
       smallIcon(LoadIconResource("MAINICON", SM_CXSMICON, SM_CYSMICON)) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = PeerWindowProc<Peer>;
   windowClass.hInstance = ModuleInstance();
   windowClass.lpszClassName = kWindowClass;
   RegisterClassExW(&windowClass);
@@ -90,22 +90,6 @@ void TApplication::Peer::CentreOnMonitorOf(HWND other) {
   const RECT& area = monitor.rcWork;
   SetWindowPos(window.get(), nullptr, (area.left + area.right) / 2, (area.top + area.bottom) / 2, 0,
                0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-LRESULT CALLBACK TApplication::Peer::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* created = static_cast<Peer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    created->window.reset(hwnd);
-  }
-  auto* peer = reinterpret_cast<Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCDESTROY && peer) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    (void)peer->window.release();
-  }
-  if (!peer)
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  return Guarded([&] { return peer->Handle(hwnd, msg, wParam, lParam); });
 }
 
 LRESULT TApplication::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

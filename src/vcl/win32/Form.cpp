@@ -15,7 +15,7 @@ void RegisterFormClass() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = TForm::Peer::WindowProc;
+    windowClass.lpfnWndProc = PeerWindowProc<TForm::Peer>;
     windowClass.hInstance = ModuleInstance();
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kWindowClass;
@@ -29,7 +29,7 @@ void RegisterFormClass() {
 
 TForm::Peer* FormPeerOf(HWND window) {
   if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) !=
-                     reinterpret_cast<LONG_PTR>(&TForm::Peer::WindowProc))
+                     reinterpret_cast<LONG_PTR>(&PeerWindowProc<TForm::Peer>))
     return nullptr;
   return reinterpret_cast<TForm::Peer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
@@ -259,22 +259,6 @@ void TForm::Peer::Scroll(int bar, WORD request) {
 }
 
 // ---- Messages -----------------------------------------------------------------------------------
-
-LRESULT CALLBACK TForm::Peer::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* created = static_cast<Peer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    created->window.reset(hwnd);
-  }
-  auto* peer = reinterpret_cast<Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_NCDESTROY && peer) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    (void)peer->window.release();
-  }
-  if (!peer)
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  return Guarded([&] { return peer->Handle(hwnd, msg, wParam, lParam); });
-}
 
 LRESULT TForm::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {

@@ -84,6 +84,26 @@ LRESULT Guarded(Handler&& handler, LRESULT failed = 0) noexcept {
   }
 }
 
+// The window procedure of a window class whose windows belong to a peer object: the peer given
+// at creation is kept with the window, gets every message through its Handle, and is forgotten on
+// WM_NCDESTROY, when it gives up its owning handle `window`.
+template <class Peer>
+LRESULT CALLBACK PeerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* created = static_cast<Peer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    created->window.reset(hwnd);
+  }
+  auto* peer = reinterpret_cast<Peer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_NCDESTROY && peer) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    (void)peer->window.release();
+  }
+  if (!peer)
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  return Guarded([&] { return peer->Handle(hwnd, msg, wParam, lParam); });
+}
+
 // ---- Modal scope --------------------------------------------------------------------------------
 
 // While it lives, the program's visible windows take no input. Afterwards they are enabled again,
@@ -142,7 +162,6 @@ struct TForm::Peer {
   // Tab, Shift+Tab and Enter on a button, for a key message bound for one of the form's
   // controls; true when the key was used.
   bool DialogKey(const MSG& msg);
-  static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
   TForm& form;
   UniqueFont font;
@@ -152,6 +171,8 @@ struct TForm::Peer {
   UniqueWindow window;  // last, so that it goes before what it uses
 
  private:
+  template <class Peer>
+  friend LRESULT CALLBACK PeerWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void ScaleToScreen();
   UniqueMenu BuildMenu();
@@ -188,7 +209,6 @@ struct TApplication::Peer {
   // Moves the window, which has no size, to the middle of the monitor of `window`, where the
   // message boxes it owns then appear.
   void CentreOnMonitorOf(HWND window);
-  static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
   TApplication& application;
   UniqueIcon bigIcon;
@@ -196,5 +216,7 @@ struct TApplication::Peer {
   UniqueWindow window;
 
  private:
+  template <class Peer>
+  friend LRESULT CALLBACK PeerWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };
