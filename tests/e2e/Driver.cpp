@@ -335,8 +335,18 @@ std::filesystem::path ProgramBesideThisOne() {
 
 }  // namespace
 
-Lumtex::Lumtex(const std::filesystem::path& folder, std::optional<WORD> show) {
-  const std::filesystem::path program = ProgramBesideThisOne();
+Lumtex::Lumtex(const std::filesystem::path& folder, std::optional<WORD> show)
+    : Lumtex(folder, ProgramBesideThisOne(), show, [](HWND window) {
+        return ClassName(window) != L"#32770" && Text(window) == kMainCaption;
+      }) {}
+
+Lumtex::Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program,
+               const std::wstring& main_class)
+    : Lumtex(folder, program, std::nullopt,
+             [&](HWND window) { return ClassName(window) == main_class; }) {}
+
+Lumtex::Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program,
+               std::optional<WORD> show, const std::function<bool(HWND)>& is_main) {
   std::wstring command_line = L"\"" + program.wstring() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -352,7 +362,7 @@ Lumtex::Lumtex(const std::filesystem::path& folder, std::optional<WORD> show) {
     WaitForInputIdle(process_.hProcess, static_cast<DWORD>(kTimeout.count()));
     auto find_main = [&] {
       for (HWND window : TopLevelWindows()) {
-        if (ClassName(window) != L"#32770" && Text(window) == kMainCaption)
+        if (is_main(window))
           main_ = window;
       }
       return main_ != nullptr;

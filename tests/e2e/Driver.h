@@ -115,6 +115,10 @@ inline constexpr wchar_t kMainCaption[] = L"Lumtex v0.1";
 class Lumtex {
  public:
   explicit Lumtex(const std::filesystem::path& folder, std::optional<WORD> show = std::nullopt);
+  // Another program started the same way, whose main window is its top-level window of class
+  // `main_class`: a peer to compare Lumtex with.
+  Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program,
+         const std::wstring& main_class);
   ~Lumtex();
   Lumtex(const Lumtex&) = delete;
   Lumtex& operator=(const Lumtex&) = delete;
@@ -154,6 +158,8 @@ class Lumtex {
   DWORD ExitCode() const;
 
  private:
+  Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program,
+         std::optional<WORD> show, const std::function<bool(HWND)>& is_main);
   PROCESS_INFORMATION process_{};
   HWND main_ = nullptr;
   std::optional<e2e::User> user_;
