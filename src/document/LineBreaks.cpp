@@ -38,6 +38,10 @@ void reference::Fill(std::string_view text, char* out) {
   }
 }
 
+std::size_t reference::LengthBeforeNul(std::string_view text) {
+  return std::min(text.size(), text.find('\0'));
+}
+
 // ---- SSE2 --------------------------------------------------------------------------------------
 
 #ifdef __SSE2__
@@ -125,6 +129,19 @@ void Fill(std::string_view text, char* out) {
   reference::Fill(text.substr(i), out);
 }
 
+std::size_t LengthBeforeNul(std::string_view text) {
+  const __m128i nul = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= text.size(); i += 16) {
+    _mm_prefetch(text.data() + i + kPrefetchAhead, _MM_HINT_T0);
+    const auto nuls =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(text.data() + i), nul)));
+    if (nuls != 0)
+      return i + static_cast<std::size_t>(std::countr_zero(nuls));
+  }
+  return i + reference::LengthBeforeNul(text.substr(i));
+}
+
 #else
 
 std::size_t CountAdded(std::string_view text) {
@@ -133,6 +150,10 @@ std::size_t CountAdded(std::string_view text) {
 
 void Fill(std::string_view text, char* out) {
   reference::Fill(text, out);
+}
+
+std::size_t LengthBeforeNul(std::string_view text) {
+  return reference::LengthBeforeNul(text);
 }
 
 #endif

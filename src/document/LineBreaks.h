@@ -1,6 +1,7 @@
-// The two passes of line-break normalisation: counting the bytes it adds, then filling an output
-// buffer of exactly the final length. Each comes in a fast form, 16 bytes at a time on processors
-// with SSE2, and a plain byte-at-a-time form that the fast one must match byte for byte.
+// The passes of a load over the text's bytes: the two of line-break normalisation (counting the
+// bytes it adds, then filling an output buffer of exactly the final length) and the search for the
+// NUL byte that ends the text. Each comes in a fast form, 16 bytes at a time on processors with
+// SSE2, and a plain byte-at-a-time form that the fast one must match byte for byte.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +17,14 @@ std::size_t CountAdded(std::string_view text);
 // text.size() + CountAdded(text) bytes.
 void Fill(std::string_view text, char* out);
 
+// The number of bytes before the first NUL byte of `text`; all of them when it holds none. (The
+// C library's memchr runs a byte at a time under some runtimes.)
+std::size_t LengthBeforeNul(std::string_view text);
+
 namespace reference {
 std::size_t CountAdded(std::string_view text);
 void Fill(std::string_view text, char* out);
+std::size_t LengthBeforeNul(std::string_view text);
 }  // namespace reference
 
 }  // namespace line_breaks

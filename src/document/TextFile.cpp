@@ -64,8 +64,7 @@ void LoadTextFile(TStrings& lines, const std::filesystem::path& fileName) {
     std::string text = NormalizeLineBreaks(ReadWholeFile(file, fileName));
     // The document ends before a NUL byte; cut first, so that loading the same file again is
     // seen as equal and leaves the holder untouched.
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
-      text.resize(nul);
+    text.resize(line_breaks::LengthBeforeNul(text));
     if (text.size() == lines.TextLength() && text == lines.Text())
       return;
     if (!lines.SetText(std::move(text)))

@@ -85,6 +85,16 @@ TEST(LineBreakKernels, MatchTheReferenceOnRandomTexts) {
     ExpectLineBreaksMatchReference(text);
 }
 
+TEST(LineBreakKernels, FindTheFirstNulAsTheReferenceDoes) {
+  std::vector<std::string> texts = TrickyTexts({"\0"s, "\0\0"s, "\r\0\n"s});
+  for (const std::string& text : RandomTexts("ab\0\xFF"s))
+    texts.push_back(text);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(line_breaks::LengthBeforeNul(text), line_breaks::reference::LengthBeforeNul(text))
+        << Hex(text);
+  }
+}
+
 TEST(LineBreakKernels, ReferenceMakesEveryBreakCrLf) {
   const std::string text = "a\rb\nc\r\nd\n\re\r\r\nf\r"s;
   std::string out(text.size() + line_breaks::reference::CountAdded(text), '\0');

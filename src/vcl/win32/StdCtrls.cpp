@@ -174,11 +174,14 @@ std::string TMemoStrings::Text() const {
   return text;
 }
 
+// The control takes the text of its buffer up to the first NUL character, so a NUL byte ends the
+// text there without a search of ours; only a text that is too long as a whole is measured.
 bool TMemoStrings::SetText(std::string text) {
   HWND window = memo_.GetPeer().window;
-  text.resize(std::min(text.size(), text.find('\0')));
-  if (!window ||
-      text.size() > static_cast<std::size_t>(SendMessageW(window, EM_GETLIMITTEXT, 0, 0)))
+  if (!window)
+    return false;
+  const auto limit = static_cast<std::size_t>(SendMessageW(window, EM_GETLIMITTEXT, 0, 0));
+  if (text.size() > limit && std::min(text.size(), text.find('\0')) > limit)
     return false;
   UniqueLocal buffer(LocalAlloc(LMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
   auto* chars = buffer ? static_cast<wchar_t*>(LocalLock(buffer.get())) : nullptr;
@@ -187,6 +190,7 @@ bool TMemoStrings::SetText(std::string text) {
   WidenCp1250(text, chars);
   chars[text.size()] = L'\0';
   LocalUnlock(buffer.get());
+  std::string().swap(text);  // the bytes are no longer needed while the control takes the text
   // The control takes the new buffer; the old one is ours to free.
   UniqueLocal old(reinterpret_cast<HLOCAL>(SendMessageW(window, EM_GETHANDLE, 0, 0)));
   SendMessageW(window, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer.release()), 0);
