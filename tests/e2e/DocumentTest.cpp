@@ -1,5 +1,5 @@
 // The document commands through the real buttons, dialogs and boxes: the bytes that reach the
-// disk, the questions asked, and the notices for files that cannot be read or written.
+// disk and the questions asked. Files that cannot be read or written: FaultTest.cpp.
 #include <gtest/gtest.h>
 
 #include "Driver.h"
@@ -9,37 +9,10 @@ namespace {
 
 const std::wstring kPolish = L"zażółć\ngęślą jaźń";
 const std::wstring kPolishInMemo = L"zażółć\r\ngęślą jaźń";
-const std::wstring kOpenFailed = L"Plik nie istnije lub jest uszkodzony!";
-const std::wstring kSaveFailed = L"Błąd zapisu!";
 
 }  // namespace
 
-class DocumentTest : public LumtexTest {
- protected:
-  // Types `text` at the end of the edit area, whichever control has the focus.
-  void TypeIntoMemo(const std::wstring& text) {
-    app.User().Click(app.Memo());
-    app.User().Press(VK_END, {VK_CONTROL});
-    app.User().Type(text);
-  }
-
-  // The notice box that is up now: its text, after checking its caption and dismissing it.
-  std::wstring DismissNotice() {
-    const auto notice = app.WaitForBox();
-    EXPECT_EQ(notice.caption, L"Lumtex");
-    e2e::PressDialogButton(notice.window, IDOK);
-    app.WaitUntilIdle();
-    return notice.text;
-  }
-
-  bool NoDialogIsOpen() const {
-    for (HWND window : app.TopLevelWindows()) {
-      if (e2e::ClassName(window) == L"#32770")
-        return false;
-    }
-    return true;
-  }
-};
+using DocumentTest = LumtexTest;
 
 TEST_F(DocumentTest, SavesTypedPolishLettersAsWindows1250FirstThroughTheDialogThenDirectly) {
   app.User().Type(kPolish);
@@ -113,40 +86,4 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
     app.WaitUntilIdle();
     EXPECT_EQ(e2e::ReadBytes(file), c.bytes_after);
   }
-}
-
-TEST_F(DocumentTest, OpenReportsAFileThatCannotBeReadAndKeepsTheText) {
-  const auto missing = folder / L"missing.txt";
-  const auto held = folder / L"held.txt";
-  e2e::WriteBytes(held, "held");
-  e2e::FileHeldForWriting writer(held);
-  app.User().Type(L"kept");
-
-  for (const auto& file : {missing, held}) {
-    SCOPED_TRACE(file.filename().string());
-    app.ChooseFile(L"Open", file);
-    EXPECT_EQ(DismissNotice(), kOpenFailed);
-    EXPECT_EQ(app.MemoText(), L"kept");
-  }
-  EXPECT_FALSE(std::filesystem::exists(missing));
-}
-
-TEST_F(DocumentTest, SaveReportsAReadOnlyTargetAndLeavesItAsItWas) {
-  const auto file = folder / L"read-only.txt";
-  e2e::WriteBytes(file, "old");
-  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
-  app.User().Type(L"new");
-
-  app.User().Click(app.Button(L"Save As..."));
-  e2e::EnterFileName(app.WaitForFileDialog(), file);
-  const auto prompt = app.WaitForBox();  // the file exists: replace it?
-  e2e::PressDialogButton(prompt.window, IDYES);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return !IsWindowVisible(prompt.window); }));
-  EXPECT_EQ(DismissNotice(), kSaveFailed);
-  EXPECT_EQ(e2e::ReadBytes(file), "old");
-
-  app.User().Click(app.Button(L"Save"));  // named all the same: fails again, without a dialog
-  EXPECT_EQ(DismissNotice(), kSaveFailed);
-  EXPECT_EQ(e2e::ReadBytes(file), "old");
-  EXPECT_EQ(app.MemoText(), L"new");
 }

@@ -109,11 +109,19 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     Fail("cannot write " + file.string());
 }
 
-TempFolder::TempFolder() {
+std::map<std::wstring, std::string> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::wstring, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    contents[entry.path().filename().wstring()] =
+        entry.is_regular_file() ? ReadBytes(entry.path()) : "(folder)";
+  }
+  return contents;
+}
+
+TempFolder::TempFolder(const std::filesystem::path& parent) {
   static int count = 0;
-  path_ =
-      std::filesystem::temp_directory_path() /
-      (L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count));
+  path_ = parent / (L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(++count));
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }
@@ -126,14 +134,14 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-FileHeldForWriting::FileHeldForWriting(const std::filesystem::path& file)
-    : handle_(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+FileHeldOpen::FileHeldOpen(const std::filesystem::path& file, DWORD access, DWORD share)
+    : handle_(CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {
   if (handle_ == INVALID_HANDLE_VALUE)
     FailWithLastError("cannot hold " + file.string());
 }
 
-FileHeldForWriting::~FileHeldForWriting() {
+FileHeldOpen::~FileHeldOpen() {
   CloseHandle(handle_);
 }
 
@@ -453,7 +461,7 @@ Lumtex::Box Lumtex::WaitForBox() const {
   return {box, Text(box), DialogText(box)};
 }
 
-void Lumtex::WaitUntilIdle() const {
+void Lumtex::WaitUntilIdle(std::chrono::milliseconds timeout) const {
   auto idle = [&] {
     for (HWND window : TopLevelWindows()) {
       if (ClassName(window) == L"#32770")
@@ -464,11 +472,11 @@ void Lumtex::WaitUntilIdle() const {
   // A message sent to the window is answered once the command has ended, or once it has opened
   // another box: so the check is repeated after it.
   do {
-    if (!WaitUntil(idle))
+    if (!WaitUntil(idle, timeout))
       Fail("a dialog stays open:" + Utf8(Captions(TopLevelWindows())));
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(kTimeout.count()),
-                        &result);
+    if (!SendMessageTimeoutW(main_, WM_NULL, 0, 0, 0, static_cast<UINT>(timeout.count()), &result))
+      FailWithLastError("the program does not answer");
   } while (!idle());
 }
 
@@ -505,6 +513,14 @@ DWORD Lumtex::ExitCode() const {
   DWORD code = 0;
   GetExitCodeProcess(process_.hProcess, &code);
   return code;
+}
+
+PROCESS_MEMORY_COUNTERS Lumtex::Memory() const {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(process_.hProcess, &counters, sizeof counters))
+    FailWithLastError("cannot read the program's memory");
+  return counters;
 }
 
 // --- screenshots --------------------------------------------------------------------------------

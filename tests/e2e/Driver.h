@@ -7,11 +7,14 @@
 #pragma once
 
 #include <windows.h>
+// psapi.h needs windows.h first
+#include <psapi.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +33,14 @@ bool WaitUntil(const std::function<bool()>& condition,
 // --- files and folders --------------------------------------------------------------------------
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+// The files directly in `folder`, by name, with their bytes.
+std::map<std::wstring, std::string> FolderContents(const std::filesystem::path& folder);
 
-// A fresh empty folder under the system's temporary folder, removed with everything in it
-// (read-only files included) when the object goes.
+// A fresh empty folder in `parent` (by default the system's temporary folder), removed with
+// everything in it (read-only files included) when the object goes.
 class TempFolder {
  public:
-  TempFolder();
+  explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -47,13 +52,14 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Holds a file open for writing, letting others only read it, until the object goes.
-class FileHeldForWriting {
+// Holds an existing file open, as another program would, with the given access (GENERIC_READ,
+// GENERIC_WRITE) and share mode (FILE_SHARE_READ, ...), until the object goes.
+class FileHeldOpen {
  public:
-  explicit FileHeldForWriting(const std::filesystem::path& file);
-  ~FileHeldForWriting();
-  FileHeldForWriting(const FileHeldForWriting&) = delete;
-  FileHeldForWriting& operator=(const FileHeldForWriting&) = delete;
+  FileHeldOpen(const std::filesystem::path& file, DWORD access, DWORD share);
+  ~FileHeldOpen();
+  FileHeldOpen(const FileHeldOpen&) = delete;
+  FileHeldOpen& operator=(const FileHeldOpen&) = delete;
 
  private:
   HANDLE handle_;
@@ -145,7 +151,7 @@ class Lumtex {
   Box WaitForBox() const;
   // Waits until no dialog or box is left, the main window takes input again, and the command
   // that was running has ended.
-  void WaitUntilIdle() const;
+  void WaitUntilIdle(std::chrono::milliseconds timeout = kTimeout) const;
 
   // Clicks the button with `caption` and answers the file dialog that it opens with `file`.
   void ChooseFile(const std::wstring& button_caption, const std::filesystem::path& file);
@@ -156,6 +162,8 @@ class Lumtex {
 
   bool WaitForExit(std::chrono::milliseconds timeout = kTimeout) const;
   DWORD ExitCode() const;
+  // The process's memory: its working set and private bytes, now and at their peak.
+  PROCESS_MEMORY_COUNTERS Memory() const;
 
  private:
   Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program,

@@ -1,4 +1,5 @@
-// The fixture of most tests: a fresh Lumtex.exe in a fresh empty folder.
+// The fixture of most tests: a fresh Lumtex.exe in a fresh empty folder, with the steps that many
+// tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,30 @@
 
 class LumtexTest : public testing::Test {
  protected:
+  // Types `text` at the end of the edit area, whichever control has the focus.
+  void TypeIntoMemo(const std::wstring& text) {
+    app.User().Click(app.Memo());
+    app.User().Press(VK_END, {VK_CONTROL});
+    app.User().Type(text);
+  }
+
+  // The notice box that is up now: its text, after checking its caption and dismissing it.
+  std::wstring DismissNotice() {
+    const auto notice = app.WaitForBox();
+    EXPECT_EQ(notice.caption, L"Lumtex");
+    e2e::PressDialogButton(notice.window, IDOK);
+    app.WaitUntilIdle();
+    return notice.text;
+  }
+
+  bool NoDialogIsOpen() const {
+    for (HWND window : app.TopLevelWindows()) {
+      if (e2e::ClassName(window) == L"#32770")
+        return false;
+    }
+    return true;
+  }
+
   e2e::TempFolder folder;
   e2e::Lumtex app{folder.Path()};
 };

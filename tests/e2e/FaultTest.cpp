@@ -1,0 +1,223 @@
+// Files that cannot be read or written, and files that are no text, through the real editor:
+// each failure shows the command's notice and loses nothing: the edit area keeps its text, the
+// document stays tied to the file the commands say, and every file on disk keeps its bytes.
+//
+// Sections: helpers; saving; opening; binary files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "Driver.h"
+#include "Fixture.h"
+
+// --- helpers ------------------------------------------------------------------------------------
+namespace {
+
+const std::wstring kOpenFailed = L"Plik nie istnije lub jest uszkodzony!";
+const std::wstring kSaveFailed = L"Błąd zapisu!";
+
+// Under Wine, drive Z: is the root of the Linux file system.
+std::filesystem::path FromLinuxPath(const std::string& path) {
+  return std::filesystem::path(L"Z:" + std::wstring(path.begin(), path.end())).make_preferred();
+}
+
+// A sparse file: its length is set, nothing is written.
+void MakeSparseFile(const std::filesystem::path& file, LONGLONG size) {
+  struct Closer {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+  };
+  const std::unique_ptr<void, Closer> handle(CreateFileW(
+      file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(handle.get(), INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(SetFilePointerEx(handle.get(), LARGE_INTEGER{.QuadPart = size}, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(handle.get()));
+}
+
+}  // namespace
+
+class FaultTest : public LumtexTest {
+ protected:
+  void Open(const std::filesystem::path& file) {
+    app.ChooseFile(L"Open", file);
+    app.WaitUntilIdle();
+  }
+  void Save() { app.User().Click(app.Button(L"Save")); }
+
+  // Runs `command`, which must fail with `notice` and leave the edit area's text and the files in
+  // `watched` as they were, with no file added.
+  void ExpectRefused(const std::function<void()>& command, const std::wstring& notice,
+                     const std::filesystem::path& watched) {
+    const std::wstring text = app.MemoText();
+    const auto files = e2e::FolderContents(watched);
+    command();
+    EXPECT_EQ(DismissNotice(), notice);
+    EXPECT_EQ(app.MemoText(), text);
+    EXPECT_EQ(e2e::FolderContents(watched), files);
+  }
+};
+
+// --- saving -------------------------------------------------------------------------------------
+TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
+  const char* disk_root = std::getenv("LUMTEX_FULL_DISK");
+  if (!disk_root) {
+    const char* missing = std::getenv("LUMTEX_FULL_DISK_MISSING");
+    GTEST_SKIP() << "no small file system to fill: "
+                 << (missing ? missing : "LUMTEX_FULL_DISK is not set (scripts/test sets it)");
+  }
+  const e2e::TempFolder disk(FromLinuxPath(disk_root));
+  // 40000 of the disk's 64 KiB: a second copy of them beside the first cannot fit.
+  std::string old_bytes;
+  while (old_bytes.size() < 40000)
+    old_bytes += "Ala ma kota, a kot ma Al\xea.\r\n";
+  const auto old_file = disk / L"old.txt", copy = disk / L"copy.txt";
+  e2e::WriteBytes(old_file, old_bytes);
+  Open(old_file);
+  TypeIntoMemo(L"!");
+
+  ExpectRefused([&] { Save(); }, kSaveFailed, disk.Path());
+  ExpectRefused([&] { app.ChooseFile(L"Save As...", copy); }, kSaveFailed, disk.Path());
+
+  // Save As tied the document to the copy all the same: with room made, Save writes it there.
+  std::filesystem::remove(old_file);
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(copy), old_bytes + "!");
+}
+
+TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
+  const auto file = folder / L"doc.txt";
+  e2e::WriteBytes(file, "old");
+  Open(file);
+  TypeIntoMemo(L" new");
+
+  // Each puts something in the way of a save and takes it away again when its result goes.
+  using Obstacle = std::function<std::shared_ptr<void>()>;
+  auto held = [&](DWORD access, DWORD share) -> Obstacle {
+    return
+        [&file, access, share] { return std::make_shared<e2e::FileHeldOpen>(file, access, share); };
+  };
+  struct Case {
+    const char* name;
+    Obstacle put;
+  };
+  const Case cases[] = {
+      {"read-only",
+       [&] {
+         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+         return std::shared_ptr<void>(
+             nullptr, [&](void*) { SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL); });
+       }},
+      {"read by another program that shares reading", held(GENERIC_READ, FILE_SHARE_READ)},
+      {"written by another program that shares reading", held(GENERIC_WRITE, FILE_SHARE_READ)},
+      {"read by another program that shares nothing", held(GENERIC_READ, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The save has ended when its notice is up; the obstacle goes before the files are compared.
+    ExpectRefused(
+        [&] {
+          const auto obstacle = c.put();
+          Save();
+        },
+        kSaveFailed, folder.Path());
+  }
+
+  Save();  // nothing in the way now, and still tied to the file
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(file), "old new");
+}
+
+TEST_F(FaultTest, SaveIntoAFolderRemovedSinceTheDialogKeepsTheName) {
+  const auto subfolder = folder / L"sub", file = subfolder / L"doc.txt";
+  std::filesystem::create_directory(subfolder);
+  app.User().Type(L"text");
+  app.ChooseFile(L"Save As...", file);
+  app.WaitUntilIdle();
+  ASSERT_EQ(e2e::ReadBytes(file), "text");
+
+  std::filesystem::remove_all(subfolder);
+  ExpectRefused([&] { Save(); }, kSaveFailed, folder.Path());  // the folder is not made again
+
+  std::filesystem::create_directory(subfolder);
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(file), "text");
+}
+
+// --- opening ------------------------------------------------------------------------------------
+TEST_F(FaultTest, OpenOfAnUnreadableFileKeepsTheTextAndTheName) {
+  const auto named = folder / L"named.txt";
+  e2e::WriteBytes(named, "kept");
+  Open(named);
+  TypeIntoMemo(L"!");
+
+  const auto missing = folder / L"missing.txt", held = folder / L"held.txt";
+  e2e::WriteBytes(held, "held");
+  const e2e::FileHeldOpen writer(held, GENERIC_WRITE, FILE_SHARE_READ);
+  // In a folder of its own, which the comparisons do not read.
+  const auto huge = folder / L"huge" / L"huge.txt";
+  constexpr LONGLONG kHugeSize = 3LL << 30;
+  std::filesystem::create_directory(huge.parent_path());
+  MakeSparseFile(huge, kHugeSize);
+
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+  };
+  for (const Case& c :
+       {Case{"missing", missing}, Case{"written by another program", held}, Case{"3 GiB", huge}}) {
+    SCOPED_TRACE(c.name);
+    ExpectRefused([&] { app.ChooseFile(L"Open", c.file); }, kOpenFailed, folder.Path());
+  }
+  EXPECT_EQ(std::filesystem::file_size(huge), static_cast<std::uintmax_t>(kHugeSize));
+
+  // A folder's name never reaches the editor: the dialog shows that folder and stays open.
+  app.ChooseFile(L"Open", huge.parent_path());
+  e2e::PressDialogButton(app.WaitForFileDialog(), IDCANCEL);
+  app.WaitUntilIdle();
+  EXPECT_EQ(app.MemoText(), L"kept!");
+
+  Save();  // still tied to the file opened last with success
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(named), "kept!");
+}
+
+// --- binary files -------------------------------------------------------------------------------
+TEST_F(FaultTest, OpenOfABinaryFileTakesItsBytesUpToTheFirstNulAndSaveWritesThem) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::wstring text;  // the bytes as Windows-1250 characters
+    std::string saved;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"NUL inside", "x\0y\nz"s, L"x", "x"},
+      {"NUL first", "\0ab"s, L"", ""},
+      {"UTF-16 with its byte-order mark",
+       "\xff\xfe"
+       "a\0b\0"s,
+       L"˙ţa",
+       "\xff\xfe"
+       "a"},
+      {"UTF-8 byte-order mark",
+       "\xef\xbb\xbf"
+       "a\nb",
+       L"ď»ża\r\nb",
+       "\xef\xbb\xbf"
+       "a\r\nb"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder / (L"binary" + std::to_wstring(++number) + L".txt");
+    e2e::WriteBytes(file, c.file);
+    Open(file);
+    EXPECT_EQ(app.MemoText(), c.text);
+    Save();
+    EXPECT_TRUE(NoDialogIsOpen());
+    EXPECT_EQ(e2e::ReadBytes(file), c.saved);
+  }
+}
