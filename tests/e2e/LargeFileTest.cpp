@@ -1,0 +1,120 @@
+// A large file through the real editor: an 8 MiB text opened with the Open dialog and saved under
+// another name, byte for byte, while the program's peak working set, read from outside, stays
+// within the editor's own baseline plus twice the text's size in UTF-16. The figures are printed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "Driver.h"
+#include "Fixture.h"
+
+namespace {
+
+// Text as people write it: lines of 20 to 120 bytes of words, some with Polish letters as
+// Windows-1250 bytes, each line ended by LF; `size` bytes or a line more.
+std::string Prose(std::size_t size) {
+  static const char* const kWords[] = {
+      "Ala",
+      "ma",
+      "kota",
+      "edytor",
+      "plik",
+      "tekst",
+      "zapis",
+      "okno",
+      "the",
+      "file",
+      "lines",
+      "of",
+      "text",
+      "and",
+      "\xbf\xf3\xb3w",
+      "g\xea\x9cl\xb9",
+      "ja\x9f\xf1",
+      "\xa3\xf3"
+      "d\x9f",
+      "\xe6ma",
+      "Al\xea",
+      "\xbf"
+      "ad"
+      "\xb3o",
+  };
+  std::minstd_rand random(1);  // the same text on every run
+  std::string text;
+  text.reserve(size + 128);
+  while (text.size() < size) {
+    const std::size_t start = text.size(), length = 20 + random() % 101;
+    while (text.size() - start < length) {
+      text += kWords[random() % std::size(kWords)];
+      text += ' ';
+    }
+    text.resize(start + length);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string crlf;
+  crlf.reserve(text.size() * 2);
+  for (char c : text) {
+    if (c == '\n')
+      crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+double MiB(SIZE_T bytes) {
+  return static_cast<double>(bytes) / (1 << 20);
+}
+
+// Under Wine the edit area takes up to a second per MiB of text.
+constexpr std::chrono::milliseconds kLargeFileTimeout = std::chrono::seconds(60);
+
+}  // namespace
+
+using LargeFileTest = LumtexTest;
+
+TEST_F(LargeFileTest, OpensAndSavesEightMiBWithinTwiceTheirSizeInMemory) {
+  const PROCESS_MEMORY_COUNTERS started = app.Memory();
+  const std::string file = Prose(8 << 20), text = WithCrLf(file);
+  const auto source = folder / L"large.txt", copy = folder / L"copy.txt";
+  e2e::WriteBytes(source, file);
+
+  // The editor's own baseline: started, with its two file dialogs used once on a tiny file. The
+  // dialogs bring system code of their own that costs the same whatever the file's size.
+  const auto tiny = folder / L"tiny.txt";
+  e2e::WriteBytes(tiny, "tiny");
+  app.ChooseFile(L"Open", tiny);
+  app.WaitUntilIdle();
+  app.ChooseFile(L"Save As...", folder / L"tiny copy.txt");
+  app.WaitUntilIdle();
+  const PROCESS_MEMORY_COUNTERS baseline = app.Memory();
+
+  app.ChooseFile(L"Open", source);
+  app.WaitUntilIdle(kLargeFileTimeout);
+  const PROCESS_MEMORY_COUNTERS loaded = app.Memory();
+  DWORD_PTR length = 0;  // WM_GETTEXT would make the program copy the whole text
+  ASSERT_TRUE(SendMessageTimeoutW(app.Memo(), WM_GETTEXTLENGTH, 0, 0, 0, 10000, &length));
+  EXPECT_EQ(length, text.size());
+
+  app.ChooseFile(L"Save As...", copy);
+  app.WaitUntilIdle(kLargeFileTimeout);
+  const PROCESS_MEMORY_COUNTERS saved = app.Memory();
+  EXPECT_TRUE(e2e::ReadBytes(copy) == text) << "the copy is not the file with CR LF breaks";
+
+  const SIZE_T utf16 = text.size() * sizeof(wchar_t);
+  const SIZE_T budget = baseline.PeakWorkingSetSize + 2 * utf16;
+  std::printf(
+      "Text %.1f MiB, %.1f MiB in UTF-16. Working set (private bytes) in MiB: started %.1f "
+      "(%.1f), baseline %.1f (%.1f); loaded %.1f (%.1f), peak %.1f; saved %.1f (%.1f), peak %.1f; "
+      "budget %.1f\n",
+      MiB(text.size()), MiB(utf16), MiB(started.WorkingSetSize), MiB(started.PagefileUsage),
+      MiB(baseline.WorkingSetSize), MiB(baseline.PagefileUsage), MiB(loaded.WorkingSetSize),
+      MiB(loaded.PagefileUsage), MiB(loaded.PeakWorkingSetSize), MiB(saved.WorkingSetSize),
+      MiB(saved.PagefileUsage), MiB(saved.PeakWorkingSetSize), MiB(budget));
+  EXPECT_LE(loaded.PeakWorkingSetSize, budget);
+  EXPECT_LE(saved.PeakWorkingSetSize, budget);
+}
