@@ -18,11 +18,6 @@ namespace {
 const std::wstring kOpenFailed = L"Plik nie istnije lub jest uszkodzony!";
 const std::wstring kSaveFailed = L"Błąd zapisu!";
 
-// Under Wine, drive Z: is the root of the Linux file system.
-std::filesystem::path FromLinuxPath(const std::string& path) {
-  return std::filesystem::path(L"Z:" + std::wstring(path.begin(), path.end())).make_preferred();
-}
-
 // A sparse file: its length is set, nothing is written.
 void MakeSparseFile(const std::filesystem::path& file, LONGLONG size) {
   struct Closer {
@@ -66,7 +61,7 @@ TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
     GTEST_SKIP() << "no small file system to fill: "
                  << (missing ? missing : "LUMTEX_FULL_DISK is not set (scripts/test sets it)");
   }
-  const e2e::TempFolder disk(FromLinuxPath(disk_root));
+  const e2e::TempFolder disk(e2e::FromLinuxPath(disk_root));
   // 40000 of the disk's 64 KiB: a second copy of them beside the first cannot fit.
   std::string old_bytes;
   while (old_bytes.size() < 40000)
