@@ -627,7 +627,9 @@ std::string Windows1250(const std::wstring& text) {
 
 // --- the Linux side -----------------------------------------------------------------------------
 std::filesystem::path FromLinuxPath(const std::string& path) {
-  return std::filesystem::path(L"Z:\\") / std::filesystem::path(path).relative_path();
+  // With backslashes only: the file dialogs refuse a name with "/" in it.
+  return (std::filesystem::path(L"Z:\\") / std::filesystem::path(path).relative_path())
+      .make_preferred();
 }
 
 std::optional<std::string> LinuxCommandOutput(const std::string& command) {
