@@ -4,56 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 
+#include "BenchText.h"
 #include "Driver.h"
 #include "Fixture.h"
 
 namespace {
-
-// Text as people write it: lines of 20 to 120 bytes of words, some with Polish letters as
-// Windows-1250 bytes, each line ended by LF; `size` bytes or a line more.
-std::string Prose(std::size_t size) {
-  static const char* const kWords[] = {
-      "Ala",
-      "ma",
-      "kota",
-      "edytor",
-      "plik",
-      "tekst",
-      "zapis",
-      "okno",
-      "the",
-      "file",
-      "lines",
-      "of",
-      "text",
-      "and",
-      "\xbf\xf3\xb3w",
-      "g\xea\x9cl\xb9",
-      "ja\x9f\xf1",
-      "\xa3\xf3"
-      "d\x9f",
-      "\xe6ma",
-      "Al\xea",
-      "\xbf"
-      "ad"
-      "\xb3o",
-  };
-  std::minstd_rand random(1);  // the same text on every run
-  std::string text;
-  text.reserve(size + 128);
-  while (text.size() < size) {
-    const std::size_t start = text.size(), length = 20 + random() % 101;
-    while (text.size() - start < length) {
-      text += kWords[random() % std::size(kWords)];
-      text += ' ';
-    }
-    text.resize(start + length);
-    text += '\n';
-  }
-  return text;
-}
 
 std::string WithCrLf(const std::string& text) {
   std::string crlf;
@@ -79,7 +35,9 @@ using LargeFileTest = LumtexTest;
 
 TEST_F(LargeFileTest, OpensAndSavesEightMiBWithinTwiceTheirSizeInMemory) {
   const PROCESS_MEMORY_COUNTERS started = app.Memory();
-  const std::string file = Prose(8 << 20), text = WithCrLf(file);
+  // Prose in lines of 20 to 120 bytes with Polish letters, LF breaks: the benchmarks' text.
+  const std::string file = bench::MakeText(8 * bench::kMiB, bench::Breaks::Lf, true);
+  const std::string text = WithCrLf(file);
   const auto source = folder / L"large.txt", copy = folder / L"copy.txt";
   e2e::WriteBytes(source, file);
 
