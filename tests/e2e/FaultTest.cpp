@@ -107,6 +107,8 @@ TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
       {"read by another program that shares reading", held(GENERIC_READ, FILE_SHARE_READ)},
       {"written by another program that shares reading", held(GENERIC_WRITE, FILE_SHARE_READ)},
       {"read by another program that shares nothing", held(GENERIC_READ, 0)},
+      {"read by another program that shares everything",
+       held(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,21 +126,26 @@ TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
   EXPECT_EQ(e2e::ReadBytes(file), "old new");
 }
 
-TEST_F(FaultTest, SaveIntoAFolderRemovedSinceTheDialogKeepsTheName) {
-  const auto subfolder = folder / L"sub", file = subfolder / L"doc.txt";
+TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
+  const auto subfolder = folder / L"sub";
   std::filesystem::create_directory(subfolder);
   app.User().Type(L"text");
-  app.ChooseFile(L"Save As...", file);
+  app.ChooseFile(L"Save As...", subfolder / L"doc.txt");
   app.WaitUntilIdle();
-  ASSERT_EQ(e2e::ReadBytes(file), "text");
+  ASSERT_EQ(e2e::ReadBytes(subfolder / L"doc.txt"), "text");
 
   std::filesystem::remove_all(subfolder);
   ExpectRefused([&] { Save(); }, kSaveFailed, folder.Path());  // the folder is not made again
+  // Save As into the missing folder fails alike, and ties the document to the new name all the
+  // same.
+  ExpectRefused([&] { app.ChooseFile(L"Save As...", subfolder / L"other.txt"); }, kSaveFailed,
+                folder.Path());
 
   std::filesystem::create_directory(subfolder);
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::ReadBytes(file), "text");
+  EXPECT_EQ(e2e::FolderContents(subfolder),
+            (std::map<std::wstring, std::string>{{L"other.txt", "text"}}));
 }
 
 // --- opening ------------------------------------------------------------------------------------
