@@ -41,14 +41,17 @@ TEST_F(LargeFileTest, OpensAndSavesEightMiBWithinTwiceTheirSizeInMemory) {
   const auto source = folder / L"large.txt", copy = folder / L"copy.txt";
   e2e::WriteBytes(source, file);
 
-  // The editor's own baseline: started, with its two file dialogs used once on a tiny file. The
-  // dialogs bring system code of their own that costs the same whatever the file's size.
+  // The editor's own baseline: started, with its two file dialogs used on a tiny file. The
+  // dialogs bring system code of their own that costs the same whatever the file's size; some of
+  // it comes only with their second use.
   const auto tiny = folder / L"tiny.txt";
   e2e::WriteBytes(tiny, "tiny");
-  app.ChooseFile(L"Open", tiny);
-  app.WaitUntilIdle();
-  app.ChooseFile(L"Save As...", folder / L"tiny copy.txt");
-  app.WaitUntilIdle();
+  for (const wchar_t* copy_name : {L"tiny copy 1.txt", L"tiny copy 2.txt"}) {
+    app.ChooseFile(L"Open", tiny);
+    app.WaitUntilIdle();
+    app.ChooseFile(L"Save As...", folder / copy_name);
+    app.WaitUntilIdle();
+  }
   const PROCESS_MEMORY_COUNTERS baseline = app.Memory();
 
   app.ChooseFile(L"Open", source);
