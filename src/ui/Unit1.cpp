@@ -18,33 +18,33 @@ using NotifyHandler = void (TForm1::*)(TObject*);
 using KeyHandler = void (TForm1::*)(TObject*, std::uint16_t&, TShiftState);
 using CloseHandler = void (TForm1::*)(TObject*, TCloseAction&);
 
-struct FontSpec {
+struct FontSettings {
   const char* name;
   int height;
   TFontCharset charset;
   TColor color;
 };
 
-struct FormSpec {
+struct FormSettings {
   int left, top, width, height;
   const char* caption;
   TColor color;
-  FontSpec font;
+  FontSettings font;
   const char* icon;
   CloseHandler onClose;
 };
 
-struct MemoSpec {
+struct MemoSettings {
   TMemo* TForm1::*field;
   int left, top, width, height;
-  FontSpec font;
+  FontSettings font;
   TScrollStyle scrollBars;
   bool wordWrap;
   int tabOrder;
   KeyHandler onKeyDown;
 };
 
-struct ButtonSpec {
+struct ButtonRow {
   TButton* TForm1::*field;
   const char* caption;
   int left, top, width, height;
@@ -53,7 +53,7 @@ struct ButtonSpec {
 };
 
 // Items under a null parent are top-level items of MainMenu1.
-struct MenuItemSpec {
+struct MenuItemRow {
   TMenuItem* TForm1::*field;
   TMenuItem* TForm1::*parent;
   const char* caption;
@@ -61,7 +61,7 @@ struct MenuItemSpec {
   NotifyHandler onClick;
 };
 
-struct FileDialogSpec {
+struct FileDialogSettings {
   const char* defaultExt;
   const char* filter;
   TOpenOptions options;
@@ -69,28 +69,28 @@ struct FileDialogSpec {
 
 constexpr const char* kTextFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 
-constexpr FormSpec kForm{190,
-                         142,
-                         1088,
-                         563,
-                         "Lumtex v0.1",
-                         clBtnFace,
-                         {"MS Sans Serif", -11, TFontCharset::Default, clWindowText},
-                         "MAINICON",
-                         &TForm1::FormClose};
+constexpr FormSettings kForm{190,
+                             142,
+                             1088,
+                             563,
+                             "Lumtex v0.1",
+                             clBtnFace,
+                             {"MS Sans Serif", -11, TFontCharset::Default, clWindowText},
+                             "MAINICON",
+                             &TForm1::FormClose};
 
-constexpr MemoSpec kMemo{&TForm1::Memo1,
-                         0,
-                         32,
-                         1072,
-                         500,
-                         {"MS Sans Serif", -19, TFontCharset::EastEurope, clBlack},
-                         TScrollStyle::ssBoth,
-                         false,
-                         0,
-                         &TForm1::Memo1KeyDown};
+constexpr MemoSettings kMemo{&TForm1::Memo1,
+                             0,
+                             32,
+                             1072,
+                             500,
+                             {"MS Sans Serif", -19, TFontCharset::EastEurope, clBlack},
+                             TScrollStyle::ssBoth,
+                             false,
+                             0,
+                             &TForm1::Memo1KeyDown};
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonRow kButtons[] = {
     {&TForm1::Button1, "New", 0, 0, 75, 25, 1, &TForm1::Button1Click},
     {&TForm1::Button2, "Open", 80, 0, 75, 25, 2, &TForm1::Button2Click},
     {&TForm1::Button3, "Save", 160, 0, 75, 25, 3, &TForm1::Button3Click},
@@ -100,7 +100,7 @@ constexpr ButtonSpec kButtons[] = {
 };
 
 // The key texts in the captions are text only: no item has a shortcut key.
-constexpr MenuItemSpec kMenuItems[] = {
+constexpr MenuItemRow kMenuItems[] = {
     {&TForm1::File1, nullptr, "File", false, nullptr},
     {&TForm1::New1, &TForm1::File1, "New         Ctrl+N", true, &TForm1::New1Click},
     {&TForm1::Open1, &TForm1::File1, "Open       Ctrl+O", true, &TForm1::Open1Click},
@@ -111,9 +111,9 @@ constexpr MenuItemSpec kMenuItems[] = {
     {&TForm1::Exit1, &TForm1::File1, "Exit           Alt+F4", true, nullptr},
 };
 
-const FileDialogSpec kSaveDialog{
+const FileDialogSettings kSaveDialog{
     "*.txt", kTextFilter, {ofOverwritePrompt, ofHideReadOnly, ofEnableSizing}};
-const FileDialogSpec kOpenDialog{"", kTextFilter, {ofEnableSizing}};
+const FileDialogSettings kOpenDialog{"", kTextFilter, {ofEnableSizing}};
 
 // Binds a handler of `form` to an event of the matching form.
 template <class... Args>
@@ -121,17 +121,17 @@ auto Bind(TForm1* form, void (TForm1::*handler)(Args...)) {
   return [form, handler](Args... args) { (form->*handler)(std::forward<Args>(args)...); };
 }
 
-void ApplyFont(TFont& font, const FontSpec& spec) {
-  font.SetName(spec.name);
-  font.SetHeight(spec.height);
-  font.SetCharset(spec.charset);
-  font.SetColor(spec.color);
+void ApplyFont(TFont& font, const FontSettings& settings) {
+  font.SetName(settings.name);
+  font.SetHeight(settings.height);
+  font.SetCharset(settings.charset);
+  font.SetColor(settings.color);
 }
 
-void ApplyFileDialog(TOpenDialog& dialog, const FileDialogSpec& spec) {
-  dialog.DefaultExt = spec.defaultExt;
-  dialog.Filter = spec.filter;
-  dialog.Options = spec.options;
+void ApplyFileDialog(TOpenDialog& dialog, const FileDialogSettings& settings) {
+  dialog.DefaultExt = settings.defaultExt;
+  dialog.Filter = settings.filter;
+  dialog.Options = settings.options;
 }
 
 }  // namespace
@@ -159,26 +159,26 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   memo->TabOrder = kMemo.tabOrder;
   memo->OnKeyDown = Bind(this, kMemo.onKeyDown);
 
-  for (const ButtonSpec& spec : kButtons) {
-    TButton* button = this->*spec.field = CreateComponent<TButton>();
+  for (const ButtonRow& row : kButtons) {
+    TButton* button = this->*row.field = CreateComponent<TButton>();
     button->SetParent(this);
-    button->Caption = spec.caption;
-    button->Left = spec.left;
-    button->Top = spec.top;
-    button->Width = spec.width;
-    button->Height = spec.height;
-    button->TabOrder = spec.tabOrder;
-    button->OnClick = Bind(this, spec.onClick);
+    button->Caption = row.caption;
+    button->Left = row.left;
+    button->Top = row.top;
+    button->Width = row.width;
+    button->Height = row.height;
+    button->TabOrder = row.tabOrder;
+    button->OnClick = Bind(this, row.onClick);
   }
 
   MainMenu1 = CreateComponent<TMainMenu>();
-  for (const MenuItemSpec& spec : kMenuItems) {
-    TMenuItem* item = this->*spec.field = CreateComponent<TMenuItem>();
-    item->Caption = spec.caption;
-    item->Visible = spec.visible;
-    if (spec.onClick)
-      item->OnClick = Bind(this, spec.onClick);
-    (spec.parent ? *(this->*spec.parent) : MainMenu1->Items()).Add(item);
+  for (const MenuItemRow& row : kMenuItems) {
+    TMenuItem* item = this->*row.field = CreateComponent<TMenuItem>();
+    item->Caption = row.caption;
+    item->Visible = row.visible;
+    if (row.onClick)
+      item->OnClick = Bind(this, row.onClick);
+    (row.parent ? *(this->*row.parent) : MainMenu1->Items()).Add(item);
   }
   Menu = MainMenu1;
 
