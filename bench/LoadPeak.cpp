@@ -1,7 +1,7 @@
 // Loads one large file into an edit area and reports the peak memory of the process against the
-// file's size plus the text's size: a load holds the file's bytes and the normalised text, and
-// never a third copy. Usage: lumtex_load_peak [MiB] (default 256). The file has LF line breaks,
-// so the normalised text is a buffer of its own, the larger case.
+// file's size plus the text's size, the most a load may hold: the file's bytes and the normalised
+// text, never a third copy (and only one buffer when the text is normalised in the file's).
+// Usage: lumtex_load_peak [MiB] (default 256). The file has LF line breaks, so every line grows.
 #include <sys/resource.h>
 
 #include <cstdio>

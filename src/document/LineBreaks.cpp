@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -35,6 +36,24 @@ void reference::Fill(std::string_view text, char* out) {
     *out++ = '\n';
     if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
       ++i;  // the LF of a CR LF pair is written already
+  }
+}
+
+// `end` is where the bytes still to move end, `out` where their output ends; the bytes before
+// `end` are in place once no added byte is left to make room for (out == end).
+void reference::FillInPlaceFromBack(char* text, std::size_t size, std::size_t added) {
+  std::size_t out = size + added;
+  for (std::size_t end = size; out != end;) {
+    const char byte = text[--end];
+    if (byte != '\r' && byte != '\n') {
+      text[--out] = byte;
+      continue;
+    }
+    // A CR met here is lone: the LF after it would have been met first, and taken the CR along.
+    if (byte == '\n' && end > 0 && text[end - 1] == '\r')
+      --end;
+    text[--out] = '\n';
+    text[--out] = '\r';
   }
 }
 
@@ -129,6 +148,38 @@ void Fill(std::string_view text, char* out) {
   reference::Fill(text.substr(i), out);
 }
 
+// Moves a block of 16 bytes that holds no line break with one store; otherwise moves the bytes
+// after its last break (a store of the whole block would overwrite bytes still to be read below
+// it), writes the break as CR LF and goes on before it. Every store lands at or above the bytes
+// it reads, which the block has in its register already.
+void FillInPlaceFromBack(char* text, std::size_t size, std::size_t added) {
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::size_t end = size;
+  std::size_t out = size + added;
+  while (end >= 16 && out != end) {
+    const __m128i block = Load(text + end - 16);
+    const auto breaks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    if (breaks == 0) {
+      end -= 16;
+      out -= 16;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(text + out), block);
+      continue;
+    }
+    const std::size_t lastBreak = end - 16 + static_cast<std::size_t>(std::bit_width(breaks)) - 1;
+    const std::size_t after = end - lastBreak - 1;
+    out -= after;
+    std::memmove(text + out, text + lastBreak + 1, after);
+    end = lastBreak;
+    if (text[end] == '\n' && end > 0 && text[end - 1] == '\r')
+      --end;
+    text[--out] = '\n';
+    text[--out] = '\r';
+  }
+  reference::FillInPlaceFromBack(text, end, out - end);
+}
+
 std::size_t LengthBeforeNul(std::string_view text) {
   const __m128i nul = _mm_setzero_si128();
   std::size_t i = 0;
@@ -150,6 +201,10 @@ std::size_t CountAdded(std::string_view text) {
 
 void Fill(std::string_view text, char* out) {
   reference::Fill(text, out);
+}
+
+void FillInPlaceFromBack(char* text, std::size_t size, std::size_t added) {
+  reference::FillInPlaceFromBack(text, size, added);
 }
 
 std::size_t LengthBeforeNul(std::string_view text) {

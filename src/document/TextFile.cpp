@@ -27,14 +27,19 @@ class RepaintPause {
   throw EOutOfMemory("Out of memory");
 }
 
-// The whole file in one buffer of its size, filled by one read.
+// The whole file in one buffer of its size, filled by one read. The buffer has room beyond the
+// file's bytes for the CRs that text with lines of more than 16 bytes on average gains, so that
+// NormalizeLineBreaks can work in it; room never written takes no memory on systems that hand out
+// pages on first touch.
 std::string ReadWholeFile(const file_access::FileHandle& file,
                           const std::filesystem::path& fileName) {
   // Sizes are signed 32-bit counts in this format: larger files are refused as unopenable.
   const std::uint64_t size = file_access::FileSize(file);
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     throw EFOpenError("File too large: " + file_access::DisplayName(fileName));
-  std::string bytes(size, '\0');
+  std::string bytes;
+  bytes.reserve(size + size / 16 + 64);
+  bytes.resize(size);
   if (file_access::ReadBytes(file, bytes.data(), bytes.size()) != bytes.size())
     throw EReadError("Cannot read file " + file_access::DisplayName(fileName));
   return bytes;
@@ -47,6 +52,12 @@ std::string NormalizeLineBreaks(std::string text) {
   if (added == 0)
     return text;
 
+  const std::size_t size = text.size();
+  if (size + added <= text.capacity()) {
+    text.resize(size + added);  // within the capacity: the buffer stays where it is
+    line_breaks::FillInPlaceFromBack(text.data(), size, added);
+    return text;
+  }
   std::string normalized;
   try {
     normalized.resize(text.size() + added);

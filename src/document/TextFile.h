@@ -9,7 +9,8 @@
 #include "Classes.h"
 
 // Makes every line break CR LF: a lone CR or a lone LF becomes CR LF, CR LF stays. NUL bytes
-// pass unchanged. Text that needs no change is returned as it came, without a copy.
+// pass unchanged. Text that needs no change is returned as it came, without a copy; so is text
+// whose buffer has room for the bytes added, normalised in that buffer.
 std::string NormalizeLineBreaks(std::string text);
 
 // Replaces `lines` by the text of the file. Raises EFOpenError when the file cannot be opened or

@@ -72,6 +72,15 @@ void ExpectLineBreaksMatchReference(const std::string& text) {
   std::vector<char> actual(expected.size());
   line_breaks::Fill(text, actual.data());
   EXPECT_EQ(std::string(actual.begin(), actual.end()), expected);
+
+  // In place, both forms, in a buffer with exactly the room for the added bytes.
+  for (const auto fillInPlace :
+       {line_breaks::FillInPlaceFromBack, line_breaks::reference::FillInPlaceFromBack}) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(expected.size());
+    fillInPlace(buffer.data(), text.size(), added);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), expected);
+  }
 }
 
 TEST(LineBreakKernels, MatchTheReferenceAtBlockEdges) {

@@ -54,6 +54,15 @@ TEST(NormalizeLineBreaks, ReturnsTextNeedingNoChangeWithoutCopy) {
   EXPECT_EQ(NormalizeLineBreaks(std::move(text)).data(), storage);
 }
 
+TEST(NormalizeLineBreaks, WorksInTheTextsBufferWhenItHasRoom) {
+  std::string text = std::string(4096, 'a') + "\n" + std::string(15, 'b') + "\r";
+  text.reserve(text.size() + 2);
+  const char* storage = text.data();
+  const std::string normalized = NormalizeLineBreaks(std::move(text));
+  EXPECT_EQ(normalized.data(), storage);
+  EXPECT_EQ(normalized, std::string(4096, 'a') + "\r\n" + std::string(15, 'b') + "\r\n");
+}
+
 // Every seed of the line-break fuzz corpus against the output that Python's universal-newline
 // reading gave for it (tests/fuzz/normalize_oracle.py).
 TEST(NormalizeLineBreaks, AgreesWithIndependentOracleOnFuzzSeeds) {
