@@ -5,15 +5,20 @@
 void TComponent::DestroyComponent(TComponent& component) {
   auto owned = std::find_if(components_.begin(), components_.end(),
                             [&](const auto& c) { return c.get() == &component; });
-  if (owned != components_.end()) components_.erase(owned);
+  if (owned != components_.end())
+    components_.erase(owned);
 }
 
-void TStrings::Clear() { SetText({}); }
+void TStrings::Clear() {
+  SetText({});
+}
 
 void TStrings::BeginUpdate() {
-  if (updateCount_++ == 0) SetUpdateState(true);
+  if (updateCount_++ == 0)
+    SetUpdateState(true);
 }
 
 void TStrings::EndUpdate() {
-  if (--updateCount_ == 0) SetUpdateState(false);
+  if (--updateCount_ == 0)
+    SetUpdateState(false);
 }

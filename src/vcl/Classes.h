@@ -25,11 +25,11 @@ class TSet {
  public:
   constexpr TSet() = default;
   constexpr TSet(std::initializer_list<E> items) {
-    for (E item : items) Include(item);
+    for (E item : items)
+      Include(item);
   }
   constexpr bool Contains(E item) const { return (bits_ & Bit(item)) != 0; }
   constexpr void Include(E item) { bits_ |= Bit(item); }
-  constexpr void Exclude(E item) { bits_ &= ~Bit(item); }
   constexpr bool operator==(const TSet&) const = default;
 
  private:
@@ -55,7 +55,8 @@ class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner) : owner_(owner) {}
   ~TComponent() override {
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+      components_.pop_back();
   }
 
   TComponent* Owner() const { return owner_; }
@@ -71,8 +72,6 @@ class TComponent : public TObject {
     components_.push_back(std::move(component));
     return borrowed;
   }
-
-  std::string Name;
 
  private:
   TComponent* owner_;

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 void TControl::SetParent(TWinControl* parent) {
-  if (parent_ == parent) return;
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_ == parent)
+    return;
+  if (parent_)
+    std::erase(parent_->children_, this);
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_)
+    parent_->children_.push_back(this);
 }

@@ -16,9 +16,11 @@ std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
   std::size_t pos = 0;
   while (pos < filter.size()) {
     std::size_t bar = filter.find('|', pos);
-    if (bar == std::string::npos) break;
+    if (bar == std::string::npos)
+      break;
     std::size_t end = filter.find('|', bar + 1);
-    if (end == std::string::npos) end = filter.size();
+    if (end == std::string::npos)
+      end = filter.size();
     entries.push_back({filter.substr(pos, bar - pos), filter.substr(bar + 1, end - bar - 1)});
     pos = end + 1;
   }
@@ -26,10 +28,17 @@ std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
 }
 
 bool TOpenDialog::Execute() {
-  const Request request{kind_ == Kind::Save, ParseFilter(Filter), FilterIndex,
-                        BareExtension(DefaultExt), Title, InitialDir, FileName, Options};
+  const Request request{kind_ == Kind::Save,
+                        ParseFilter(Filter),
+                        FilterIndex,
+                        BareExtension(DefaultExt),
+                        Title,
+                        InitialDir,
+                        FileName,
+                        Options};
   std::optional<Answer> answer = DoExecute(request);
-  if (!answer) return false;
+  if (!answer)
+    return false;
   FileName = std::move(answer->fileName);
   FilterIndex = answer->filterIndex;
   return true;
@@ -37,7 +46,8 @@ bool TOpenDialog::Execute() {
 
 bool TColorDialog::Execute() {
   std::optional<Answer> answer = DoExecute();
-  if (!answer) return false;
+  if (!answer)
+    return false;
   Color = answer->color;
   CustomColors = answer->customColors;
   return true;

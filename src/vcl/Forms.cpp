@@ -9,7 +9,8 @@
 TApplication* Application = nullptr;
 
 std::string ExceptionDisplayText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+    return message + ".";
   return message;
 }
 
@@ -24,8 +25,10 @@ std::string ApplicationTitleFromExeName(const std::filesystem::path& exe) {
 void TForm::Close() {
   // No close query handler exists, so the query always agrees.
   TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
-  if (action == caNone) return;
+  if (OnClose)
+    OnClose(this, action);
+  if (action == caNone)
+    return;
   if (Application && Application->MainForm() == this)
     Application->Terminate();
   else
@@ -33,12 +36,14 @@ void TForm::Close() {
 }
 
 void TApplication::AdoptForm(TForm& form) {
-  if (!mainForm_) mainForm_ = &form;
+  if (!mainForm_)
+    mainForm_ = &form;
   form.CreateHandle();
 }
 
 void TApplication::DestroyForm(TForm& form) {
-  if (mainForm_ == &form) mainForm_ = nullptr;
+  if (mainForm_ == &form)
+    mainForm_ = nullptr;
   DestroyComponent(form);
 }
 

@@ -44,9 +44,11 @@ class TFont {
  private:
   template <class T>
   void Change(T& field, T value) {
-    if (field == value) return;
+    if (field == value)
+      return;
     field = std::move(value);
-    if (OnChange) OnChange();
+    if (OnChange)
+      OnChange();
   }
 
   std::string name_ = "MS Sans Serif";

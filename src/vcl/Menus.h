@@ -17,7 +17,8 @@ class TMenuItem : public TComponent {
 
   // Raises OnClick, as choosing the item does.
   void Click() {
-    if (OnClick) OnClick(this);
+    if (OnClick)
+      OnClick(this);
   }
 
   std::string Caption;

@@ -1,9 +1,11 @@
 #include "StdCtrls.h"
 
 void TMemo::KeyDown(std::uint16_t& key, TShiftState shift) {
-  if (OnKeyDown) OnKeyDown(this, key, shift);
+  if (OnKeyDown)
+    OnKeyDown(this, key, shift);
 }
 
 void TButton::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick)
+    OnClick(this);
 }

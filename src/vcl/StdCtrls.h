@@ -49,7 +49,6 @@ class TMemo : public TWinControl {
   TScrollStyle ScrollBars = TScrollStyle::ssNone;
   bool WordWrap = true;
   bool WantReturns = true;
-  bool WantTabs = false;
   bool HideSelection = true;
   std::size_t MaxLength = 0;  // 0: no limit of our own
   TKeyEvent OnKeyDown;
