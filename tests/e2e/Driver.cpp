@@ -524,36 +524,16 @@ PROCESS_MEMORY_COUNTERS Lumtex::Memory() const {
 }
 
 // --- screenshots --------------------------------------------------------------------------------
-void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area) {
-  const RECT rect =
-      area.value_or(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  ScreenDc screen;
-  UniqueDc memory(CreateCompatibleDC(screen.get()));
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  UniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!memory || !bitmap)
-    FailWithLastError("cannot make a bitmap for a screenshot");
-  const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
-  BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
-  SelectObject(memory.get(), previous);
-  GdiFlush();
+namespace {
 
-  const DWORD row = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-  const DWORD size = row * static_cast<DWORD>(height);
-  const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  const BITMAPFILEHEADER header{0x4D42, offset + size, 0, 0, offset};
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(&header), sizeof header);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), size);
-  if (!out.flush())
-    Fail("cannot write " + file.string());
-}
+// A copy of a rectangle of the screen: 32-bit pixels, top row first.
+struct ScreenCapture {
+  BITMAPINFOHEADER header;
+  UniqueBitmap bitmap;
+  const RGBQUAD* pixels;
+};
 
-std::vector<COLORREF> ScreenPixels(const RECT& area) {
+ScreenCapture CaptureScreen(const RECT& area) {
   const int width = area.right - area.left, height = area.bottom - area.top;
   ScreenDc screen;
   UniqueDc memory(CreateCompatibleDC(screen.get()));
@@ -567,13 +547,34 @@ std::vector<COLORREF> ScreenPixels(const RECT& area) {
   BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
   SelectObject(memory.get(), previous);
   GdiFlush();
+  return {info.bmiHeader, std::move(bitmap), static_cast<const RGBQUAD*>(bits)};
+}
+
+}  // namespace
+
+void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area) {
+  const ScreenCapture capture = CaptureScreen(
+      area.value_or(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+  const DWORD size = static_cast<DWORD>(capture.header.biWidth) *
+                     static_cast<DWORD>(-capture.header.biHeight) * sizeof(RGBQUAD);
+  const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  const BITMAPFILEHEADER header{0x4D42, offset + size, 0, 0, offset};
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(reinterpret_cast<const char*>(&capture.header), sizeof capture.header);
+  out.write(reinterpret_cast<const char*>(capture.pixels), size);
+  if (!out.flush())
+    Fail("cannot write " + file.string());
+}
+
+std::vector<COLORREF> ScreenPixels(const RECT& area) {
+  const ScreenCapture capture = CaptureScreen(area);
+  const std::size_t count =
+      static_cast<std::size_t>(area.right - area.left) * (area.bottom - area.top);
   std::vector<COLORREF> pixels;
-  pixels.reserve(static_cast<std::size_t>(width) * height);
-  for (const auto *pixel = static_cast<const RGBQUAD*>(bits),
-                  *end = pixel + static_cast<std::size_t>(width) * height;
-       pixel != end; ++pixel) {
+  pixels.reserve(count);
+  for (const RGBQUAD* pixel = capture.pixels; pixel != capture.pixels + count; ++pixel)
     pixels.push_back(RGB(pixel->rgbRed, pixel->rgbGreen, pixel->rgbBlue));
-  }
   return pixels;
 }
 
