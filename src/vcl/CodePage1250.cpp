@@ -4,9 +4,11 @@
 // characters at once and look up only the others.
 #include "CodePage1250.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -81,46 +83,84 @@ void NarrowCp1250Reference(std::wstring_view chars, char* out) {
 }
 
 // ---- SSE2 --------------------------------------------------------------------------------------
-// wchar_t has 16 bits on Windows and 32 elsewhere; both are handled, 16 characters per block.
+// wchar_t has 16 bits on Windows and 32 elsewhere; both are handled, 16 characters per block. The
+// characters of a whole large text are written with streaming stores, which do not first read
+// each line of the destination into the cache as ordinary stores do: it would not stay there
+// anyway, and widening writes two or four bytes for each byte it reads.
 
 #ifdef __SSE2__
 
 namespace {
 
+constexpr std::size_t kStreamingFrom = std::size_t{4} << 20;  // bytes of output
+
 __m128i Load(const void* from) {
   return _mm_loadu_si128(static_cast<const __m128i*>(from));
 }
 
+template <bool kStreaming>
 void Store(void* to, __m128i value) {
-  _mm_storeu_si128(static_cast<__m128i*>(to), value);
+  if constexpr (kStreaming)
+    _mm_stream_si128(static_cast<__m128i*>(to), value);  // `to` is 16-byte aligned
+  else
+    _mm_storeu_si128(static_cast<__m128i*>(to), value);
 }
 
-}  // namespace
+// The number of characters to write one by one before `out` is aligned for streaming stores.
+std::size_t ToAlignment(const wchar_t* out, std::size_t size) {
+  const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(out) % 16;
+  return std::min(size, misaligned == 0 ? 0 : (16 - misaligned) / sizeof(wchar_t));
+}
 
-// Zero-extends 16 bytes to characters, then looks up those from 0x80 up.
-void WidenCp1250(std::string_view bytes, wchar_t* out) {
+// Zero-extends blocks of 16 bytes to characters, then looks up those from 0x80 up in a copy of
+// the block before it is stored. Returns the number of bytes converted.
+template <bool kStreaming>
+std::size_t WidenBlocks(std::string_view bytes, wchar_t* out) {
+  constexpr std::size_t kParts = 16 * sizeof(wchar_t) / 16;
   const __m128i zero = _mm_setzero_si128();
   std::size_t i = 0;
   for (; i + 16 <= bytes.size(); i += 16, out += 16) {
     const __m128i block = Load(bytes.data() + i);
     const __m128i low = _mm_unpacklo_epi8(block, zero);
     const __m128i high = _mm_unpackhi_epi8(block, zero);
-    if constexpr (sizeof(wchar_t) == 2) {
-      Store(out, low);
-      Store(out + 8, high);
+    __m128i parts[kParts];
+    if constexpr (kParts == 2) {
+      parts[0] = low;
+      parts[1] = high;
     } else {
-      Store(out, _mm_unpacklo_epi16(low, zero));
-      Store(out + 4, _mm_unpackhi_epi16(low, zero));
-      Store(out + 8, _mm_unpacklo_epi16(high, zero));
-      Store(out + 12, _mm_unpackhi_epi16(high, zero));
+      parts[0] = _mm_unpacklo_epi16(low, zero);
+      parts[1] = _mm_unpackhi_epi16(low, zero);
+      parts[2] = _mm_unpacklo_epi16(high, zero);
+      parts[3] = _mm_unpackhi_epi16(high, zero);
     }
-    for (auto upper = static_cast<unsigned>(_mm_movemask_epi8(block)); upper != 0;
-         upper &= upper - 1) {
-      const int at = std::countr_zero(upper);
-      out[at] = WidenByte(bytes[i + at]);
+    if (auto upper = static_cast<unsigned>(_mm_movemask_epi8(block))) {
+      alignas(16) wchar_t chars[16];
+      std::memcpy(chars, parts, sizeof chars);
+      for (; upper != 0; upper &= upper - 1) {
+        const int at = std::countr_zero(upper);
+        chars[at] = WidenByte(bytes[i + at]);
+      }
+      std::memcpy(parts, chars, sizeof chars);
     }
+    for (std::size_t part = 0; part < kParts; ++part)
+      Store<kStreaming>(out + part * 16 / sizeof(wchar_t), parts[part]);
   }
-  WidenCp1250Reference(bytes.substr(i), out);
+  return i;
+}
+
+}  // namespace
+
+void WidenCp1250(std::string_view bytes, wchar_t* out) {
+  std::size_t done = 0;
+  if (bytes.size() * sizeof(wchar_t) >= kStreamingFrom) {
+    done = ToAlignment(out, bytes.size());
+    WidenCp1250Reference(bytes.substr(0, done), out);
+    done += WidenBlocks<true>(bytes.substr(done), out + done);
+    _mm_sfence();  // the streamed characters are in memory before anyone reads them
+  } else {
+    done = WidenBlocks<false>(bytes, out);
+  }
+  WidenCp1250Reference(bytes.substr(done), out + done);
 }
 
 // Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them.
@@ -152,7 +192,7 @@ void NarrowCp1250(std::wstring_view chars, char* out) {
       isAscii =
           _mm_packs_epi16(_mm_packs_epi32(ascii(a), ascii(b)), _mm_packs_epi32(ascii(c), ascii(d)));
     }
-    Store(out, packed);
+    Store<false>(out, packed);
     for (auto other = ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu; other != 0;
          other &= other - 1) {
       const int at = std::countr_zero(other);

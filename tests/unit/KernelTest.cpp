@@ -139,6 +139,24 @@ TEST(TableKernels, MatchTheReferenceOnRandomTexts) {
     ExpectTableMatchesReference(bytes);
 }
 
+// A whole large text is widened with streaming stores, which start once the output is aligned: its
+// first characters, its blocks and its last few bytes must all come out as in the reference,
+// wherever the output starts.
+TEST(TableKernels, WidenLikeTheReferenceOnLargeTextsAtAnyAlignment) {
+  std::mt19937 random(1250);
+  std::string bytes((std::size_t{5} << 20) + 7, '\0');
+  for (char& byte : bytes)
+    byte = static_cast<char>(random() % 8 == 0 ? 0x80 + random() % 128 : 'a' + random() % 26);
+  std::wstring expected(bytes.size(), L'\0');
+  WidenCp1250Reference(bytes, expected.data());
+  for (const std::size_t offset : {0, 1, 3}) {
+    SCOPED_TRACE(offset);
+    std::wstring chars(offset + bytes.size(), L'\0');
+    WidenCp1250(bytes, chars.data() + offset);
+    EXPECT_TRUE(chars.substr(offset) == expected);
+  }
+}
+
 TEST(TableKernels, NarrowLikeTheReferenceOutsideTheTable) {
   // Characters just above ASCII, outside the table, at the top of UTF-16, and beyond it where
   // wchar_t is wider than 16 bits.
