@@ -1,31 +1,34 @@
 // Opens large files in the real Lumtex.exe and in Wine's own notepad.exe, from the click of OK in
 // the open dialog to the whole text in the edit area, and prints both times and their ratio.
 //
-// It also times the edit control's part of Lumtex's open alone: an EDIT of this program, made as
-// Lumtex makes its edit area (class, styles, size, font, limit), takes the same text the same way
-// (EM_SETHANDLE with the repainting off). What remains of Lumtex's time is its own work (read,
-// line breaks, the Windows-1250 table) plus the closing of the dialog; an open of a tiny file
-// shows the latter. Lumtex is timed from outside only: nothing in it measures itself.
+// It also splits Lumtex's load into the edit control's part and Lumtex's own work (read, line
+// breaks, the Windows-1250 table): Lumtex's main window, made in this process from Lumtex's code,
+// loads the same file through the same LoadTextFile, while a subclass of its edit area adds up the
+// time spent inside the control. Lumtex.exe itself is timed from outside only.
 //
-// Usage: lumtex_open_bench [runs]; every time is the best of `runs` (default 3), each run in a
-// fresh process. Sections: files; opening in a program; the hand-over alone; the table.
+// Usage: lumtex_open_bench [runs]; every time is the best of `runs` (default 3), each open in a
+// fresh process. Sections: files; opening in a program; Lumtex's load inside this process; the
+// table.
 #include <windows.h>
+
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "BenchText.h"
-#include "CodePage1250.h"
 #include "Driver.h"
+#include "Forms.h"
 #include "TextFile.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -94,144 +97,107 @@ double TimeNotepadOpen(const e2e::TempFolder& folder, const BenchFile& file) {
       notepad, [&] { notepad.User().Press('O', {VK_CONTROL}); }, file.path, file.size);
 }
 
-// ---- The hand-over alone -----------------------------------------------------------------------
+// ---- Lumtex's load inside this process ---------------------------------------------------------
 
-// The shape of Lumtex's edit area, read from a running Lumtex.
-struct EditShape {
-  LONG_PTR style, ex_style;
-  int width, height;
-  int line_height;  // to check that the font here is the same
-};
-
-int LineHeight(HWND edit) {
-  const auto second_line = SendMessageW(edit, EM_LINEINDEX, 1, 0);
-  return HIWORD(SendMessageW(edit, EM_POSFROMCHAR, second_line, 0)) -
-         HIWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0));
-}
-
-EditShape LumtexEditShape(const e2e::TempFolder& folder, const BenchFile& two_lines) {
-  e2e::Lumtex lumtex(folder.Path());
-  lumtex.ChooseFile(L"Open", two_lines.path);
-  lumtex.WaitUntilIdle();
-  const HWND memo = lumtex.Memo();
-  const e2e::Rect rect = e2e::RectInParent(memo);
-  return {GetWindowLongPtrW(memo, GWL_STYLE), GetWindowLongPtrW(memo, GWL_EXSTYLE), rect.width,
-          rect.height, LineHeight(memo)};
-}
-
-// A visible window of this program holding an EDIT of Lumtex's shape, in Lumtex's font.
-class EditLikeLumtex {
-  static constexpr wchar_t kHostClass[] = L"LumtexBenchHost";
-
+// Lumtex's main window, made in this process from Lumtex's own code, with a subclass on its edit
+// area that adds up the time the edit control spends on the messages it is sent.
+class TimedLumtexWindow {
  public:
-  explicit EditLikeLumtex(const EditShape& shape) {
-    static const ATOM registered = [] {
-      WNDCLASSW window_class{};
-      window_class.lpfnWndProc = DefWindowProcW;
-      window_class.hInstance = GetModuleHandleW(nullptr);
-      window_class.lpszClassName = kHostClass;
-      return RegisterClassW(&window_class);
-    }();
-    host_ = CreateWindowExW(0, registered ? kHostClass : nullptr, L"hand-over", WS_OVERLAPPEDWINDOW,
-                            0, 0, shape.width + 40, shape.height + 80, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-    edit_ = CreateWindowExW(static_cast<DWORD>(shape.ex_style), L"EDIT", L"",
-                            static_cast<DWORD>(shape.style), 0, 0, shape.width, shape.height, host_,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
-    font_ = CreateFontW(-19, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
-    if (!host_ || !edit_ || !font_)
-      throw std::runtime_error("cannot make an edit control");
-    SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
-    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    ShowWindow(host_, SW_SHOWNORMAL);
-    UpdateWindow(host_);
+  TimedLumtexWindow() {
+    application_.Initialize();
+    application_.CreateForm(Form1);
+    Form1->Show();
+    ProcessMessages();
+    EnumThreadWindows(GetCurrentThreadId(), FindEditArea, reinterpret_cast<LPARAM>(&edit_));
+    if (!edit_ ||
+        !SetWindowSubclass(edit_, TimeControl, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+      throw std::runtime_error("Lumtex's window has no edit area here");
   }
-  ~EditLikeLumtex() {
-    DestroyWindow(host_);
-    DeleteObject(font_);
+  ~TimedLumtexWindow() {
+    RemoveWindowSubclass(edit_, TimeControl, kSubclassId);
+    Form1 = nullptr;  // the application destroys the window as it goes
   }
-  EditLikeLumtex(const EditLikeLumtex&) = delete;
-  EditLikeLumtex& operator=(const EditLikeLumtex&) = delete;
+  TimedLumtexWindow(const TimedLumtexWindow&) = delete;
+  TimedLumtexWindow& operator=(const TimedLumtexWindow&) = delete;
 
-  HWND Edit() const { return edit_; }
-
-  // Seconds the control takes to adopt a buffer holding `chars`, as Lumtex hands it over.
-  double HandOver(const std::wstring& chars) {
-    HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (chars.size() + 1) * sizeof(wchar_t));
-    if (!buffer)
-      throw std::runtime_error("out of memory");
-    std::memcpy(LocalLock(buffer), chars.c_str(), (chars.size() + 1) * sizeof(wchar_t));
-    LocalUnlock(buffer);
-    SendMessageW(edit_, WM_SETREDRAW, FALSE, 0);
+  // Seconds of a LoadTextFile of `file` into the emptied edit area, and of them the seconds spent
+  // inside the edit control.
+  std::pair<double, double> TimeLoad(const std::filesystem::path& file) {
+    Form1->Memo1->Lines().Clear();
+    ProcessMessages();
+    inControl_ = 0;
     const auto start = Clock::now();
-    auto old = reinterpret_cast<HLOCAL>(SendMessageW(edit_, EM_GETHANDLE, 0, 0));
-    SendMessageW(edit_, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
-    const double seconds = SecondsSince(start);
-    LocalFree(old);
-    SendMessageW(edit_, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(edit_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
-    return seconds;
+    LoadTextFile(Form1->Memo1->Lines(), file);
+    const std::pair times{SecondsSince(start), inControl_};
+    ProcessMessages();  // the repaint, as Lumtex's loop does it next
+    return times;
   }
 
  private:
-  HWND host_ = nullptr, edit_ = nullptr;
-  HFONT font_ = nullptr;
-};
+  static constexpr UINT_PTR kSubclassId = 0x1250;
 
-double TimeHandOver(const EditShape& shape, const std::wstring& chars) {
-  EditLikeLumtex edit(shape);
-  return edit.HandOver(chars);
-}
+  static BOOL CALLBACK FindEditArea(HWND window, LPARAM found) {
+    *reinterpret_cast<HWND*>(found) = e2e::FindChild(window, L"Edit");
+    return *reinterpret_cast<HWND*>(found) == nullptr;
+  }
+
+  // Times the messages that reach the control from outside it; those it sends itself while busy
+  // are inside that time already.
+  static LRESULT CALLBACK TimeControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR data) {
+    auto& timed = *reinterpret_cast<TimedLumtexWindow*>(data);
+    const auto start = Clock::now();
+    ++timed.depth_;
+    const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+    if (--timed.depth_ == 0)
+      timed.inControl_ += SecondsSince(start);
+    return result;
+  }
+
+  static void ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  TApplication application_;
+  HWND edit_ = nullptr;
+  int depth_ = 0;
+  double inControl_ = 0;
+};
 
 // ---- The table ---------------------------------------------------------------------------------
 
-double Best(int runs, const std::function<double()>& run) {
-  double best = run();
-  for (int i = 1; i < runs; ++i)
-    best = std::min(best, run());
-  return best;
-}
-
 int Run(int runs) {
   const e2e::TempFolder folder;
-  const BenchFile tiny = MakeFile(folder, 200, bench::Breaks::CrLf, L"tiny.txt");
-
-  const EditShape shape = LumtexEditShape(folder, tiny);
-  {
-    EditLikeLumtex edit(shape);
-    edit.HandOver(WidenCp1250(tiny.text));
-    if (LineHeight(edit.Edit()) != shape.line_height)
-      std::printf("warning: the line height here (%d) is not Lumtex's (%d)\n",
-                  LineHeight(edit.Edit()), shape.line_height);
-  }
-
-  const double tiny_open = Best(runs, [&] { return TimeLumtexOpen(folder, tiny); });
   std::printf(
-      "Best of %d runs. An open of a 200-byte file in Lumtex (the dialog's closing and "
-      "the fixed work): %.0f ms\n\n",
-      runs, tiny_open * 1000);
+      "Best of %d runs. Own work = Lumtex's load in this process minus its time in the edit "
+      "control; its share is of the open in Lumtex.exe.\n\n",
+      runs);
   std::printf(
-      "| file | Lumtex ms | notepad ms | Lumtex / notepad | EM_SETHANDLE alone ms | "
-      "Lumtex outside the control ms | share of the open |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+      "| file | Lumtex ms | notepad ms | Lumtex / notepad | load in process ms | in the edit "
+      "control ms | own work ms | own share of the open |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const std::size_t mib : {4, 16}) {
     for (const auto& [breaks, name] :
          {std::pair{bench::Breaks::Lf, "LF"}, std::pair{bench::Breaks::CrLf, "CR LF"}}) {
       const std::string label = std::to_string(mib) + " MiB " + name;
       const BenchFile file = MakeFile(folder, mib * bench::kMiB, breaks, L"text.txt");
-      const std::wstring chars = WidenCp1250(file.text);
-      double lumtex = 1e9, notepad = 1e9, hand_over = 1e9;
+      double lumtex = 1e9, notepad = 1e9, load = 1e9, control = 1e9, own = 1e9;
       for (int i = 0; i < runs; ++i) {  // in turn, so that a busy moment touches all three
         lumtex = std::min(lumtex, TimeLumtexOpen(folder, file));
         notepad = std::min(notepad, TimeNotepadOpen(folder, file));
-        hand_over = std::min(hand_over, TimeHandOver(shape, chars));
+        TimedLumtexWindow window;
+        const auto [total, in_control] = window.TimeLoad(file.path);
+        load = std::min(load, total);
+        control = std::min(control, in_control);
+        own = std::min(own, total - in_control);
       }
-      const double own = lumtex - hand_over;
-      std::printf("| %s | %.0f | %.0f | %.2f | %.0f | %.0f | %.1f%% |\n", label.c_str(),
-                  lumtex * 1000, notepad * 1000, lumtex / notepad, hand_over * 1000, own * 1000,
-                  100 * own / lumtex);
+      std::printf("| %s | %.0f | %.0f | %.2f | %.0f | %.0f | %.1f | %.1f%% |\n", label.c_str(),
+                  lumtex * 1000, notepad * 1000, lumtex / notepad, load * 1000, control * 1000,
+                  own * 1000, 100 * own / lumtex);
       std::fflush(stdout);
     }
   }
