@@ -142,7 +142,9 @@ void Read(benchmark::State& state, std::size_t size) {
       state, size, size, [] {}, [&] { ReadIntoNewBuffer(file.Path()); }, file.Path());
 }
 
-void Normalize(benchmark::State& state, std::size_t size, Breaks breaks) {
+// `room`: the text comes in a buffer with room for the bytes added, as a load reads it, and is
+// normalised in that buffer; otherwise into a new one.
+void Normalize(benchmark::State& state, std::size_t size, Breaks breaks, bool room) {
   const std::string input = MakeText(size, breaks);
   const std::size_t output = input.size() + line_breaks::CountAdded(input);
   std::string text;
@@ -151,7 +153,10 @@ void Normalize(benchmark::State& state, std::size_t size, Breaks breaks) {
       state, size, output,
       [&] {
         normalized = {};
-        text = input;
+        text = {};
+        if (room)
+          text.reserve(output);
+        text.assign(input);
       },
       [&] { normalized = NormalizeLineBreaks(std::move(text)); });
 }
@@ -234,11 +239,15 @@ void RegisterAll() {
     add("memcpy", Memcpy);
     add("read into a new buffer", Read);
     add("NormalizeLineBreaks LF",
-        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Lf); });
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Lf, false); });
     add("NormalizeLineBreaks CRLF",
-        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::CrLf); });
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::CrLf, false); });
     add("NormalizeLineBreaks mixed",
-        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Mixed); });
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Mixed, false); });
+    add("NormalizeLineBreaks LF (room in its buffer)",
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Lf, true); });
+    add("NormalizeLineBreaks mixed (room in its buffer)",
+        [](benchmark::State& s, std::size_t n) { Normalize(s, n, Breaks::Mixed, true); });
     add("count pass LF", CountPass);
     add("fill pass LF (warm buffer)", FillPass);
     add("WidenCp1250 ASCII", [](benchmark::State& s, std::size_t n) { Widen(s, n, false); });

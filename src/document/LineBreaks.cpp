@@ -149,15 +149,18 @@ void Fill(std::string_view text, char* out) {
 }
 
 // Moves a block of 16 bytes that holds no line break with one store; otherwise moves the bytes
-// after its last break (a store of the whole block would overwrite bytes still to be read below
-// it), writes the break as CR LF and goes on before it. Every store lands at or above the bytes
-// it reads, which the block has in its register already.
+// after its last break, writes the break as CR LF and goes on before it. Every store lands at or
+// above the bytes it reads, which the block has in its register already. While the output runs
+// 16 bytes or more above the input, the bytes after a break move with a store of the whole block
+// too: its bytes before the break land where later output overwrites them. Closer, such a store
+// would overwrite bytes still to be read, so only the bytes after the break move.
 void FillInPlaceFromBack(char* text, std::size_t size, std::size_t added) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   std::size_t end = size;
   std::size_t out = size + added;
   while (end >= 16 && out != end) {
+    _mm_prefetch(text + (end > kPrefetchAhead ? end - kPrefetchAhead : 0), _MM_HINT_T0);
     const __m128i block = Load(text + end - 16);
     const auto breaks = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
@@ -169,8 +172,11 @@ void FillInPlaceFromBack(char* text, std::size_t size, std::size_t added) {
     }
     const std::size_t lastBreak = end - 16 + static_cast<std::size_t>(std::bit_width(breaks)) - 1;
     const std::size_t after = end - lastBreak - 1;
+    if (out - end >= 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(text + out - 16), block);
+    else
+      std::memmove(text + out - after, text + lastBreak + 1, after);
     out -= after;
-    std::memmove(text + out, text + lastBreak + 1, after);
     end = lastBreak;
     if (text[end] == '\n' && end > 0 && text[end - 1] == '\r')
       --end;
