@@ -69,7 +69,7 @@ namespace {
 
 // How far ahead of a pass its bytes are asked from memory: without it, a pass over a text larger
 // than the caches runs well below the memory's read speed.
-constexpr std::size_t kPrefetchAhead = 2048;
+constexpr std::size_t kPrefetchAhead = 4096;
 
 __m128i Load(const char* bytes) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
@@ -84,38 +84,36 @@ std::size_t SumBytes(__m128i counts) {
 
 }  // namespace
 
-// Added bytes = line-break bytes - 2 x CR LF pairs. Each block compares its bytes and the bytes
-// one further on (for the pairs) and counts both in byte counters, which take 255 blocks before
-// they are summed.
+// The bytes added are one for each CR that no LF follows and each LF that no CR precedes: exactly
+// the places where "this byte is a CR" differs from "the next byte is an LF", plus an LF that opens
+// the text. Each block compares its bytes and the bytes one further on and counts the differences
+// in byte counters; four blocks make a round, and the counters take 63 rounds (up to 252 each)
+// before they are summed.
 std::size_t CountAdded(std::string_view text) {
   const char* const bytes = text.data();
   const std::size_t size = text.size();
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  std::size_t breaks = 0;
-  std::size_t pairs = 0;
+  std::size_t added = size > 0 && bytes[0] == '\n';
   std::size_t i = 0;
-  while (i + 17 <= size) {  // a block reads bytes i to i + 16
-    const std::size_t blocks = std::min<std::size_t>((size - 1 - i) / 16, 255);
-    __m128i breakCounts = _mm_setzero_si128();
-    __m128i pairCounts = _mm_setzero_si128();
-    for (std::size_t block = 0; block < blocks; ++block, i += 16) {
+  const auto lone = [&](std::size_t at) {
+    return _mm_xor_si128(_mm_cmpeq_epi8(Load(bytes + at), cr),
+                         _mm_cmpeq_epi8(Load(bytes + at + 1), lf));
+  };
+  while (i + 65 <= size) {  // four blocks read bytes i to i + 64
+    const std::size_t rounds = std::min<std::size_t>((size - 1 - i) / 64, 63);
+    __m128i counts = _mm_setzero_si128();
+    for (std::size_t round = 0; round < rounds; ++round, i += 64) {
       _mm_prefetch(bytes + i + kPrefetchAhead, _MM_HINT_T0);  // never faults, even past the end
-      const __m128i here = Load(bytes + i);
-      const __m128i isCr = _mm_cmpeq_epi8(here, cr);
-      const __m128i isBreak = _mm_or_si128(isCr, _mm_cmpeq_epi8(here, lf));
-      const __m128i isPair = _mm_and_si128(isCr, _mm_cmpeq_epi8(Load(bytes + i + 1), lf));
-      breakCounts = _mm_sub_epi8(breakCounts, isBreak);  // a match is -1
-      pairCounts = _mm_sub_epi8(pairCounts, isPair);
+      const __m128i a = _mm_add_epi8(lone(i), lone(i + 16));
+      const __m128i b = _mm_add_epi8(lone(i + 32), lone(i + 48));
+      counts = _mm_sub_epi8(counts, _mm_add_epi8(a, b));  // a difference is -1
     }
-    breaks += SumBytes(breakCounts);
-    pairs += SumBytes(pairCounts);
+    added += SumBytes(counts);
   }
-  for (; i < size; ++i) {
-    breaks += bytes[i] == '\r' || bytes[i] == '\n';
-    pairs += bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n';
-  }
-  return breaks - 2 * pairs;
+  for (; i < size; ++i)
+    added += (bytes[i] == '\r') != (i + 1 < size && bytes[i + 1] == '\n');
+  return added;
 }
 
 // Copies a block of 16 bytes as it is; when it holds a line break, only the bytes before the first

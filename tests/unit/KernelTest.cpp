@@ -89,6 +89,16 @@ TEST(LineBreakKernels, MatchTheReferenceAtBlockEdges) {
     ExpectLineBreaksMatchReference(text);
 }
 
+// Texts in which every byte adds one, long enough to fill the kernels' byte counters.
+TEST(LineBreakKernels, MatchTheReferenceWhenEveryByteIsALoneBreak) {
+  for (const char* piece : {"\r", "\n", "\n\r"}) {
+    std::string text;
+    while (text.size() < 20000)
+      text += piece;
+    ExpectLineBreaksMatchReference(text);
+  }
+}
+
 TEST(LineBreakKernels, MatchTheReferenceOnRandomTexts) {
   for (const std::string& text : RandomTexts("ab\r\n\0\x80\xFF"s))
     ExpectLineBreaksMatchReference(text);
