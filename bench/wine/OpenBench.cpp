@@ -27,6 +27,7 @@
 #include "BenchText.h"
 #include "Driver.h"
 #include "Forms.h"
+#include "LineBreaks.h"
 #include "TextFile.h"
 #include "Unit1.h"
 
@@ -44,7 +45,7 @@ double SecondsSince(Clock::time_point start) {
 struct BenchFile {
   std::filesystem::path path;
   std::size_t size;
-  std::string text;  // what Lumtex shows: the file's bytes with every line break CR LF
+  std::size_t shown_length;  // in Lumtex, where every line break is CR LF
 };
 
 BenchFile MakeFile(const e2e::TempFolder& folder, std::size_t size, bench::Breaks breaks,
@@ -52,7 +53,7 @@ BenchFile MakeFile(const e2e::TempFolder& folder, std::size_t size, bench::Break
   std::string bytes = bench::MakeText(size, breaks, true);
   const auto path = folder / name;
   e2e::WriteBytes(path, bytes);
-  return {path, size, NormalizeLineBreaks(std::move(bytes))};
+  return {path, size, size + line_breaks::CountAdded(bytes)};
 }
 
 // ---- Opening in a program ----------------------------------------------------------------------
@@ -85,7 +86,7 @@ double TimeOpen(e2e::Lumtex& program, const std::function<void()>& open,
 double TimeLumtexOpen(const e2e::TempFolder& folder, const BenchFile& file) {
   e2e::Lumtex lumtex(folder.Path());
   return TimeOpen(
-      lumtex, [&] { lumtex.User().Click(lumtex.Button(L"Open")); }, file.path, file.text.size());
+      lumtex, [&] { lumtex.User().Click(lumtex.Button(L"Open")); }, file.path, file.shown_length);
 }
 
 double TimeNotepadOpen(const e2e::TempFolder& folder, const BenchFile& file) {
