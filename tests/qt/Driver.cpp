@@ -158,6 +158,10 @@ QWidget* Focus() {
   return OnGui([] { return QApplication::focusWidget(); }).value_or(nullptr);
 }
 
+bool WaitForFocus(QWidget* widget) {
+  return WaitUntil([widget] { return QApplication::focusWidget() == widget; });
+}
+
 QRect RectInForm(QWidget* widget) {
   return OnGui([widget] { return widget->geometry(); }).value_or(QRect());
 }

@@ -64,8 +64,10 @@ QWidget* Memo();
 QWidget* Button(const QString& caption);
 // The edit area's text as the widget shows it, its lines joined by "\n".
 QString MemoShows();
-// The widget that has the keyboard focus, and the window that is active.
+// The widget that has the keyboard focus in the active window.
 QWidget* Focus();
+// Waits until `widget` has the keyboard focus in the active window.
+bool WaitForFocus(QWidget* widget);
 // A widget's rectangle in the coordinates of the window's scroll area content.
 QRect RectInForm(QWidget* widget);
 // The colour of the screen's pixel at a point of `widget`, as the X server shows it.

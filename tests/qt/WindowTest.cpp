@@ -42,7 +42,7 @@ TEST_F(WindowTest, ShowsTheDesignedWindowWithTheFocusInTheEditArea) {
       SCOPED_TRACE(control.caption ? control.caption : "edit area");
       EXPECT_EQ(drive::RectInForm(ControlOf(control)), control.rect);
     }
-    EXPECT_EQ(drive::Focus(), drive::Memo());
+    EXPECT_TRUE(drive::WaitForFocus(drive::Memo()));
     EXPECT_EQ(drive::OnGui([main] { return main->frameGeometry().topLeft(); }), QPoint(190, 142));
   });
 }

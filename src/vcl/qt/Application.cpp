@@ -164,10 +164,9 @@ int TApplication::MessageBoxText(const std::string& text, const std::string& cap
   QMessageBox box(icon, FromUtf8(caption), FromUtf8(text),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
   if (yesNo)
     box.setDefaultButton(QMessageBox::Yes);
-  switch (box.exec()) {
+  switch (RunModal(box)) {
     case QMessageBox::Yes:
       return MsgBox::IdYes;
     case QMessageBox::No:

@@ -60,7 +60,7 @@ std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request
     dialog.selectFile(FromPath(request.fileName.filename()));
   }
   PlaceOnMainMonitor(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   const qsizetype filterIndex = filters.indexOf(dialog.selectedNameFilter());
   return Answer{ToPath(dialog.selectedFiles().first()),
@@ -81,7 +81,7 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   QColorDialog dialog(ToQColor(Color), OwnerWindow());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   PlaceOnMainMonitor(dialog);
-  if (dialog.exec() != QDialog::Accepted)
+  if (RunModal(dialog) != QDialog::Accepted)
     return std::nullopt;
   const auto toColor = [](const QColor& shown) {
     return ColorFromRGB(static_cast<std::uint8_t>(shown.red()),
@@ -109,7 +109,7 @@ bool TPrintDialog::Execute() {
     peer_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(peer_->printer.get(), OwnerWindow());
   PlaceOnMainMonitor(dialog);
-  peer_->chosen = dialog.exec() == QDialog::Accepted;
+  peer_->chosen = RunModal(dialog) == QDialog::Accepted;
   return peer_->chosen;
 }
 
@@ -149,5 +149,6 @@ class NoticeBox : public QDialog {
 
 // Esc rejects the box, which is as good as OK: both dismiss it.
 void ShowMessage(const std::string& text) {
-  NoticeBox(text).exec();
+  NoticeBox box(text);
+  RunModal(box);
 }

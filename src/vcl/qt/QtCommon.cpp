@@ -65,6 +65,19 @@ QWidget* OwnerWindow() {
   return active ? active : MainWindow();
 }
 
+int RunModal(QDialog& dialog) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  dialog.setWindowModality(Qt::ApplicationModal);
+  const int result = dialog.exec();
+  if (active) {
+    active->activateWindow();
+    if (focus)
+      focus->setFocus();
+  }
+  return result;
+}
+
 void PlaceOnMainMonitor(QWidget& dialog) {
   QWidget* main = MainWindow();
   QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
@@ -60,6 +61,11 @@ void Guarded(Handler&& handler) noexcept {
 QWidget* MainWindow();
 // The window that a box or dialog opened now belongs to: the active one, else the main window.
 QWidget* OwnerWindow();
+
+// Runs `dialog` modal to the whole program and gives its result. Afterwards the window that was
+// active gets the activation back, with its keyboard focus where it was, whether or not a window
+// manager would do it.
+int RunModal(QDialog& dialog);
 
 // Sizes `dialog` as it would size itself and places it centred across the monitor of the main
 // window, with a third of the height left free above it and two thirds below.
