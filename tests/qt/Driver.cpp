@@ -26,6 +26,7 @@
 
 #include "App.h"
 #include "CodePage1250.h"
+#include "DocumentCommands.h"
 #include "QtCommon.h"
 #include "Unit1.h"
 
@@ -100,6 +101,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 int RunWithUser(const std::function<void()>& user) {
+  CurrentFileName.clear();  // as in a new process: the module state of an earlier run is gone
   std::thread actor([&] {
     const bool up = WaitUntil([] {
       QWidget* main = ::MainWindow();
@@ -225,18 +227,24 @@ void Click(QWidget* widget) {
 }
 
 void Type(const QString& text) {
-  for (const QChar c : text) {
-    Input([c] {
-      if (c == QLatin1Char('\n')) {
+  // One key press per character: a surrogate pair is one character.
+  for (qsizetype at = 0; at < text.size();) {
+    const qsizetype length =
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+    const QString typed = text.mid(at, length);
+    at += length;
+    Input([typed] {
+      if (typed == QStringLiteral("\n")) {
         QTest::keyClick(InputWindow(), Qt::Key_Return);
         return;
       }
-      const QChar upper = c.toUpper();
+      const QChar upper = typed[0].toUpper();
       const auto key = upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')
                            ? static_cast<Qt::Key>(upper.unicode())
                            : Qt::Key_unknown;
-      QTest::sendKeyEvent(QTest::Press, InputWindow(), key, QString(c), Qt::NoModifier);
-      QTest::sendKeyEvent(QTest::Release, InputWindow(), key, QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Press, InputWindow(), key, typed, Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, InputWindow(), key, typed, Qt::NoModifier);
     });
   }
 }
@@ -256,7 +264,12 @@ QWidget* WaitForModalWidget(const char* className) {
       found = modal;
     return found != nullptr;
   });
-  EXPECT_NE(found, nullptr) << "no " << className << " opened";
+  EXPECT_NE(found, nullptr) << "no " << className << " opened; modal: "
+                            << OnGui([] {
+                                 QWidget* modal = QApplication::activeModalWidget();
+                                 return std::string(modal ? modal->metaObject()->className()
+                                                          : "none");
+                               }).value_or("ended");
   return found;
 }
 

@@ -51,7 +51,7 @@ auto OnGui(F fn) -> std::optional<decltype(fn())> {
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = kTimeout);
 
-// Runs Lumtex until it ends, while `user` acts on it from another thread once its main window is
+// Runs Lumtex, as from a fresh start of the program, until it ends, while `user` acts on it from another thread once its main window is
 // up and active; gives the exit code. A program still running when `user` returns is ended as the
 // end of a session ends it.
 int RunWithUser(const std::function<void()>& user);
