@@ -20,6 +20,7 @@ readonly LUMTEX_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64
   wine wine64 fonts-wine xvfb x11-utils locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
+  dpkg-dev file lintian desktop-file-utils appstream libx11-dev xdotool unzip # the release files
 )
 
 package_installed() {
