@@ -1,7 +1,7 @@
 // The Windows-1250 table. Bytes 0x00-0x7F are ASCII; the upper half is listed below. The inverse
 // is a table over every UTF-16 code unit, built once, so narrowing is one lookup per character.
 // Sections: the tables; the plain conversions; the SSE2 ones, which turn 16 ASCII bytes or
-// characters at once and look up only the others.
+// characters at once and look up only the others; the edit area's input.
 #include "CodePage1250.h"
 
 #include <algorithm>
@@ -67,6 +67,20 @@ char NarrowChar(const FromUnicodeTable& table, wchar_t c) {
   return static_cast<char>(code < table.size() ? table[code] : '?');
 }
 
+bool InTable(const FromUnicodeTable& table, wchar_t c) {
+  const auto code = static_cast<std::uint32_t>(c);
+  return code < table.size() && (table[code] != '?' || code == '?');
+}
+
+// The code units of the character that starts at chars[at]: 2 for a surrogate pair, else 1.
+std::size_t UnitsAt(std::wstring_view chars, std::size_t at) {
+  const auto high = static_cast<std::uint32_t>(chars[at]) - 0xD800;
+  return high < 0x400 && at + 1 < chars.size() &&
+                 static_cast<std::uint32_t>(chars[at + 1]) - 0xDC00 < 0x400
+             ? 2
+             : 1;
+}
+
 }  // namespace
 
 // ---- Plain conversions -------------------------------------------------------------------------
@@ -76,10 +90,12 @@ void WidenCp1250Reference(std::string_view bytes, wchar_t* out) {
     *out++ = WidenByte(byte);
 }
 
-void NarrowCp1250Reference(std::wstring_view chars, char* out) {
+std::size_t NarrowCp1250Reference(std::wstring_view chars, char* out) {
   const FromUnicodeTable& table = FromUnicode();
-  for (wchar_t c : chars)
-    *out++ = NarrowChar(table, c);
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < chars.size(); i += UnitsAt(chars, i))
+    out[written++] = NarrowChar(table, chars[i]);
+  return written;
 }
 
 // ---- SSE2 --------------------------------------------------------------------------------------
@@ -104,6 +120,38 @@ void Store(void* to, __m128i value) {
     _mm_stream_si128(static_cast<__m128i*>(to), value);  // `to` is 16-byte aligned
   else
     _mm_storeu_si128(static_cast<__m128i*>(to), value);
+}
+
+bool IsSurrogate(wchar_t c) {
+  return static_cast<std::uint32_t>(c) - 0xD800 < 0x800;
+}
+
+// Bit n set: character n of the 16 from `from` is not ASCII.
+unsigned NonAscii(const wchar_t* from) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i isAscii;
+  if constexpr (sizeof(wchar_t) == 2) {
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    isAscii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(Load(from), notAscii), zero),
+                              _mm_cmpeq_epi16(_mm_and_si128(Load(from + 8), notAscii), zero));
+  } else {
+    const __m128i notAscii = _mm_set1_epi32(~0x7F);
+    const auto ascii = [&](const wchar_t* at) {
+      return _mm_cmpeq_epi32(_mm_and_si128(Load(at), notAscii), zero);
+    };
+    isAscii = _mm_packs_epi16(_mm_packs_epi32(ascii(from), ascii(from + 4)),
+                              _mm_packs_epi32(ascii(from + 8), ascii(from + 12)));
+  }
+  return ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu;
+}
+
+// The 16 characters from `from` packed to bytes; those from 0x80 up saturate.
+__m128i Pack(const wchar_t* from) {
+  if constexpr (sizeof(wchar_t) == 2)
+    return _mm_packus_epi16(Load(from), Load(from + 8));
+  else
+    return _mm_packus_epi16(_mm_packs_epi32(Load(from), Load(from + 4)),
+                            _mm_packs_epi32(Load(from + 8), Load(from + 12)));
 }
 
 // The number of characters to write one by one before `out` is aligned for streaming stores.
@@ -163,43 +211,23 @@ void WidenCp1250(std::string_view bytes, wchar_t* out) {
   WidenCp1250Reference(bytes.substr(done), out + done);
 }
 
-// Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them.
-void NarrowCp1250(std::wstring_view chars, char* out) {
+// Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them. A
+// surrogate, which no text loaded from a file holds, hands the rest to the plain form, which
+// writes one byte for a pair and so shifts the output after it.
+std::size_t NarrowCp1250(std::wstring_view chars, char* out) {
   const FromUnicodeTable& table = FromUnicode();
-  const __m128i zero = _mm_setzero_si128();
   std::size_t i = 0;
   for (; i + 16 <= chars.size(); i += 16, out += 16) {
     const wchar_t* const from = chars.data() + i;
-    __m128i packed;
-    __m128i isAscii;  // 0xFF in each byte whose character is below 0x80
-    if constexpr (sizeof(wchar_t) == 2) {
-      const __m128i a = Load(from);
-      const __m128i b = Load(from + 8);
-      const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-      packed = _mm_packus_epi16(a, b);
-      isAscii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero),
-                                _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero));
-    } else {
-      const __m128i a = Load(from);
-      const __m128i b = Load(from + 4);
-      const __m128i c = Load(from + 8);
-      const __m128i d = Load(from + 12);
-      const __m128i notAscii = _mm_set1_epi32(~0x7F);
-      const auto ascii = [&](__m128i v) {
-        return _mm_cmpeq_epi32(_mm_and_si128(v, notAscii), zero);
-      };
-      packed = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-      isAscii =
-          _mm_packs_epi16(_mm_packs_epi32(ascii(a), ascii(b)), _mm_packs_epi32(ascii(c), ascii(d)));
-    }
-    Store<false>(out, packed);
-    for (auto other = ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu; other != 0;
-         other &= other - 1) {
+    Store<false>(out, Pack(from));
+    for (unsigned other = NonAscii(from); other != 0; other &= other - 1) {
       const int at = std::countr_zero(other);
+      if (IsSurrogate(from[at]))
+        return i + NarrowCp1250Reference(chars.substr(i), out);
       out[at] = NarrowChar(table, from[at]);
     }
   }
-  NarrowCp1250Reference(chars.substr(i), out);
+  return i + NarrowCp1250Reference(chars.substr(i), out);
 }
 
 #else
@@ -208,8 +236,8 @@ void WidenCp1250(std::string_view bytes, wchar_t* out) {
   WidenCp1250Reference(bytes, out);
 }
 
-void NarrowCp1250(std::wstring_view chars, char* out) {
-  NarrowCp1250Reference(chars, out);
+std::size_t NarrowCp1250(std::wstring_view chars, char* out) {
+  return NarrowCp1250Reference(chars, out);
 }
 
 #endif
@@ -222,6 +250,47 @@ std::wstring WidenCp1250(std::string_view bytes) {
 
 std::string NarrowCp1250(std::wstring_view chars) {
   std::string bytes(chars.size(), '\0');
-  NarrowCp1250(chars, bytes.data());
+  bytes.resize(NarrowCp1250(chars, bytes.data()));
   return bytes;
+}
+
+// ---- The edit area's input ---------------------------------------------------------------------
+
+namespace {
+
+// The position of the first character outside the table, or chars.size(). Blocks of ASCII
+// characters are passed over 16 at once where SSE2 is there.
+std::size_t FindOutsideCp1250(std::wstring_view chars) {
+  const FromUnicodeTable& table = FromUnicode();
+  std::size_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= chars.size(); i += 16) {
+    for (unsigned other = NonAscii(chars.data() + i); other != 0; other &= other - 1) {
+      const std::size_t at = i + std::countr_zero(other);
+      if (!InTable(table, chars[at]))
+        return at;
+    }
+  }
+#endif
+  while (i < chars.size() && InTable(table, chars[i]))
+    ++i;
+  return i;
+}
+
+}  // namespace
+
+std::optional<std::wstring> KeepInCp1250(std::wstring_view chars) {
+  std::size_t outside = FindOutsideCp1250(chars);
+  if (outside == chars.size())
+    return std::nullopt;
+  std::wstring kept;
+  kept.reserve(chars.size());
+  while (outside != chars.size()) {
+    kept.append(chars.substr(0, outside));
+    kept += L'?';
+    chars.remove_prefix(outside + UnitsAt(chars, outside));
+    outside = FindOutsideCp1250(chars);
+  }
+  kept.append(chars);
+  return kept;
 }

@@ -132,7 +132,7 @@ void ExpectTableMatchesReference(const std::string& bytes) {
   ASSERT_EQ(chars, expected);
 
   std::string narrowed(chars.size(), '\0');
-  NarrowCp1250(chars, narrowed.data());
+  narrowed.resize(NarrowCp1250(chars, narrowed.data()));
   EXPECT_EQ(narrowed, bytes);
 }
 
@@ -168,10 +168,10 @@ TEST(TableKernels, WidenLikeTheReferenceOnLargeTextsAtAnyAlignment) {
 }
 
 TEST(TableKernels, NarrowLikeTheReferenceOutsideTheTable) {
-  // Characters just above ASCII, outside the table, at the top of UTF-16, and beyond it where
-  // wchar_t is wider than 16 bits.
-  const std::vector<wchar_t> unusual = {0x80,   0xFF,   0x100,  0x7FF,    0x4E2D,
-                                        0x8000, 0xFF80, 0xFFFF, L'\u0142'};
+  // Characters just above ASCII, outside the table, at the top of UTF-16, surrogates (in pairs
+  // and alone), and beyond UTF-16 where wchar_t is wider than 16 bits.
+  const std::vector<wchar_t> unusual = {0x80,   0xFF,   0x100,  0x7FF,  0x4E2D,   0x8000,
+                                        0xFF80, 0xFFFF, 0xD83D, 0xDE00, L'\u0142'};
   std::mt19937 random(1250);
   std::uniform_int_distribution<std::size_t> pick(0, 2 * unusual.size());
   for (std::size_t length = 0; length <= 70; ++length) {
@@ -184,9 +184,9 @@ TEST(TableKernels, NarrowLikeTheReferenceOutsideTheTable) {
       chars +=
           {static_cast<wchar_t>(0x10000), static_cast<wchar_t>(0x10142), static_cast<wchar_t>(-1)};
     std::string expected(chars.size(), '\0');
-    NarrowCp1250Reference(chars, expected.data());
+    expected.resize(NarrowCp1250Reference(chars, expected.data()));
     std::string actual(chars.size(), '\0');
-    NarrowCp1250(chars, actual.data());
+    actual.resize(NarrowCp1250(chars, actual.data()));
     EXPECT_EQ(actual, expected) << "length " << length;
   }
 }
