@@ -2,7 +2,9 @@
 // has no byte for shows as "?" the moment it enters, and Save writes exactly what is shown.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -30,6 +32,7 @@ class InputTest : public LumtexTest {
 struct Typed {
   const char* name;
   std::wstring character;
+  friend void PrintTo(const Typed& typed, std::ostream* out) { *out << typed.name; }
 };
 
 class TypedOutsideTest : public InputTest, public testing::WithParamInterface<Typed> {};
@@ -59,6 +62,7 @@ struct PasteKeys {
   const char* name;
   WORD key;
   std::vector<WORD> modifiers;
+  friend void PrintTo(const PasteKeys& keys, std::ostream* out) { *out << keys.name; }
 };
 
 class PasteTest : public InputTest, public testing::WithParamInterface<PasteKeys> {};

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -57,6 +58,7 @@ struct KeepCase {
   const char* name;
   std::wstring entering;
   std::optional<std::wstring> kept;  // none: taken as it is
+  friend void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class KeepInCp1250Test : public testing::TestWithParam<KeepCase> {};
