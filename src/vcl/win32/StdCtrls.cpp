@@ -50,7 +50,7 @@ ControlPeer* PeerOfWindow(HWND window) {
 // becoming the '?' that Save writes for it (KeepInCp1250), so the area always shows what Save
 // writes. Only the entering text is looked at, never what the area already holds. The control
 // takes text from typed characters, input-method results, the clipboard, and the messages that
-// set or replace text; it accepts no drops.
+// set or replace text; it is no drop target.
 
 namespace {
 
@@ -164,10 +164,12 @@ LRESULT KeepCompositionResult(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const std::wstring result = lParam & GCS_RESULTSTR ? CompositionResult(hwnd) : std::wstring();
   const std::optional<std::wstring> kept = KeepInCp1250(result);
   const LRESULT handled = DefSubclassProc(hwnd, WM_IME_COMPOSITION, wParam, lParam);
+  if (!kept)
+    return handled;
   DWORD start = 0, end = 0;
   DefSubclassProc(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                   reinterpret_cast<LPARAM>(&end));
-  if (kept && start == end && TextEndsAt(hwnd, end, result)) {
+  if (start == end && TextEndsAt(hwnd, end, result)) {
     DefSubclassProc(hwnd, EM_SETSEL, end - result.size(), end);
     DefSubclassProc(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(kept->c_str()));
   }
