@@ -212,8 +212,8 @@ void WidenCp1250(std::string_view bytes, wchar_t* out) {
 }
 
 // Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them. A
-// surrogate, which no text loaded from a file holds, hands the rest to the plain form, which
-// writes one byte for a pair and so shifts the output after it.
+// surrogate, which neither a loaded file nor the edit area's kept input holds, hands the rest to
+// the plain form, which writes one byte for a pair and so shifts the output after it.
 std::size_t NarrowCp1250(std::wstring_view chars, char* out) {
   const FromUnicodeTable& table = FromUnicode();
   std::size_t i = 0;

@@ -89,18 +89,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, PasteTest,
                                          PasteKeys{"ShiftInsert", VK_INSERT, {VK_SHIFT}}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// Another program that sets or replaces the edit area's text through its messages.
-TEST_F(InputTest, TextThatAnotherProgramPutsInIsKeptToo) {
-  const auto send = [&](UINT message, WPARAM wParam, const std::wstring& text) {
+// Another program that sets or replaces the edit area's text, or sends it characters, through its
+// messages.
+TEST_F(InputTest, TextThatMessagesBringIsKeptToo) {
+  const auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(app.Memo(), message, wParam,
-                                    reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000,
-                                    &result));
+    ASSERT_TRUE(
+        SendMessageTimeoutW(app.Memo(), message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result));
   };
-  send(WM_SETTEXT, 0, L"\u4E2Da");
+  const std::wstring set = L"\u4E2Da", replacing = L"ą" + kEmoji;
+  send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(set.c_str()));
   EXPECT_EQ(app.MemoText(), L"?a");
-  SendMessageW(app.Memo(), EM_SETSEL, 2, 2);
-  send(EM_REPLACESEL, TRUE, L"ą" + kEmoji);
+  send(EM_SETSEL, 2, 2);
+  send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(replacing.c_str()));
   EXPECT_EQ(app.MemoText(), L"?aą?");
-  EXPECT_EQ(SaveAs(L"set.txt"), "?a\xB9?");
+  send(WM_UNICHAR, 0x1F600, 0);
+  EXPECT_EQ(app.MemoText(), L"?aą??");
+  for (const WPARAM unit : {0xD83Du, 0xDE00u, 0x03A9u})  // an emoji and Omega from an input method
+    send(WM_IME_CHAR, unit, 0);
+  EXPECT_EQ(app.MemoText(), L"?aą????");
+  EXPECT_EQ(SaveAs(L"sent.txt"), "?a\xB9????");
 }
