@@ -1,11 +1,14 @@
 // Files that cannot be read or written, and files that are no text, through the real editor:
 // each failure shows the command's notice and loses nothing: the edit area keeps its text, the
-// document stays tied to the file the commands say, and every file on disk keeps its bytes.
+// document stays tied to the file the commands say, and every file on disk keeps its bytes. And
+// saves that must not fail, because writing the file over would succeed: a name near the longest
+// a folder takes, and a folder that refuses new files.
 //
 // Sections: helpers; saving; opening; binary files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -146,6 +149,55 @@ TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
   EXPECT_TRUE(NoDialogIsOpen());
   EXPECT_EQ(e2e::FolderContents(subfolder),
             (std::map<std::wstring, std::string>{{L"other.txt", "text"}}));
+}
+
+// The new file that a save writes beside the target has a short name of its own, so a name near
+// the longest a folder takes (255) can be saved. The path stays within 259 characters, in the
+// shortest folder at hand: Wine's file dialog overflows on a longer one. (The unit tests save to
+// a longer path under Wine.)
+TEST_F(FaultTest, SaveAsAndSaveToANameOf250Characters) {
+  const std::wstring start = L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  const auto file =
+      e2e::FromLinuxPath("/tmp") / (start + std::wstring(246 - start.size(), L'n') + L".txt");
+  ASSERT_EQ(file.filename().native().size(), 250u);
+  const std::shared_ptr<void> remove(nullptr, [&](void*) { std::filesystem::remove(file); });
+  app.User().Type(L"first");
+  app.ChooseFile(L"Save As...", file);
+  app.WaitUntilIdle();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(file), "first");
+
+  TypeIntoMemo(L" second");
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(file), "first second");
+}
+
+// The user may write the file but not create another beside it: Save writes the file in place.
+TEST_F(FaultTest, SaveIntoAFolderThatRefusesNewFilesWritesTheFile) {
+  const auto locked = folder / L"locked";
+  std::filesystem::create_directory(locked);
+  const auto file = locked / L"doc.txt";
+  e2e::WriteBytes(file, "old");
+  Open(file);
+  TypeIntoMemo(L" new");
+
+  const auto linux_folder = e2e::LinuxPath(locked);
+  if (!linux_folder)
+    GTEST_SKIP() << "no Linux side here to take the right to create files from the folder";
+  if (e2e::LinuxCommandOutput("id -u") == "0\n")
+    GTEST_SKIP() << "Wine runs as root, whom the folder's permissions do not bind";
+  const std::string quoted = "'" + *linux_folder + "'";
+  ASSERT_EQ(e2e::LinuxCommandOutput("chmod a-w " + quoted), "");
+  const std::shared_ptr<void> unlock(
+      nullptr, [&](void*) { e2e::LinuxCommandOutput("chmod u+w " + quoted); });
+  // The folder does refuse new files.
+  EXPECT_FALSE(std::ofstream(locked / L"probe.txt"));
+
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::FolderContents(locked),
+            (std::map<std::wstring, std::string>{{L"doc.txt", "old new"}}));
 }
 
 // --- opening ------------------------------------------------------------------------------------
