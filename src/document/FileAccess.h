@@ -54,8 +54,9 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
 // file would split, and a file in a folder that refuses new files. Raises EFCreateError when the
 // target cannot be created or replaced (no such folder, no right to write there, a read-only file,
 // a file another program holds open), EWriteError when the bytes cannot all be written; either way
-// the target is as it was and the new file is gone. Only a crash in the middle of a write in place
-// can leave a mix of old and new bytes.
+// the target is as it was and the new file is gone, except that a write in place cut off in the
+// middle (by a crash or a device error) can leave a mix of old and new
+// bytes.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
 // The name of the new file that a save writes beside its target: hidden, marked as ours by its
