@@ -55,8 +55,7 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
 // target cannot be created or replaced (no such folder, no right to write there, a read-only file,
 // a file another program holds open), EWriteError when the bytes cannot all be written; either way
 // the target is as it was and the new file is gone, except that a write in place cut off in the
-// middle (by a crash or a device error) can leave a mix of old and new
-// bytes.
+// middle (by a crash or a device error) can leave a mix of old and new bytes.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
 // The name of the new file that a save writes beside its target: hidden, marked as ours by its
