@@ -33,6 +33,15 @@ void MakeSparseFile(const std::filesystem::path& file, LONGLONG size) {
   ASSERT_TRUE(SetEndOfFile(handle.get()));
 }
 
+// The root of the small file system that scripts/test mounts, for a test to fill; nullptr when
+// there is none, with the reason in `missing`.
+const char* FullDiskRoot(std::string& missing) {
+  const char* root = std::getenv("LUMTEX_FULL_DISK");
+  const char* reason = std::getenv("LUMTEX_FULL_DISK_MISSING");
+  missing = reason ? reason : "LUMTEX_FULL_DISK is not set (scripts/test sets it)";
+  return root;
+}
+
 }  // namespace
 
 class FaultTest : public LumtexTest {
@@ -58,12 +67,10 @@ class FaultTest : public LumtexTest {
 
 // --- saving -------------------------------------------------------------------------------------
 TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
-  const char* disk_root = std::getenv("LUMTEX_FULL_DISK");
-  if (!disk_root) {
-    const char* missing = std::getenv("LUMTEX_FULL_DISK_MISSING");
-    GTEST_SKIP() << "no small file system to fill: "
-                 << (missing ? missing : "LUMTEX_FULL_DISK is not set (scripts/test sets it)");
-  }
+  std::string missing;
+  const char* disk_root = FullDiskRoot(missing);
+  if (!disk_root)
+    GTEST_SKIP() << "no small file system to fill: " << missing;
   const e2e::TempFolder disk(e2e::FromLinuxPath(disk_root));
   // 40000 of the disk's 64 KiB: a second copy of them beside the first cannot fit.
   std::string old_bytes;
@@ -82,6 +89,42 @@ TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
   EXPECT_EQ(e2e::ReadBytes(copy), old_bytes + "!");
+}
+
+// A file with two names is written in place, only once the disk has room for what it grows by:
+// on a full disk both names keep the old bytes.
+TEST_F(FaultTest, SaveOfAFileWithTwoNamesOntoAFullDiskKeepsTheOldBytes) {
+  std::string missing;
+  const char* disk_root = FullDiskRoot(missing);
+  if (!disk_root)
+    GTEST_SKIP() << "no small file system to fill: " << missing;
+  const e2e::TempFolder disk(e2e::FromLinuxPath(disk_root));
+  // 4090 bytes: within one block of the disk, which the text outgrows by the 10 typed below.
+  std::string old_bytes;
+  while (old_bytes.size() < 4088)
+    old_bytes += "Ala ma kota.\r\n";
+  old_bytes += "ok";
+  ASSERT_EQ(old_bytes.size(), 4090u);
+  const auto file = disk / L"doc.txt", other = disk / L"other name.txt";
+  e2e::WriteBytes(file, old_bytes);
+  ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+  Open(file);
+  TypeIntoMemo(L"0123456789");
+  {
+    // Whatever room is left, taken.
+    std::ofstream(disk / L"filler.bin", std::ios::binary) << std::string(64 * 1024, 'f');
+  }
+
+  ExpectRefused([&] { Save(); }, kSaveFailed, disk.Path());
+  EXPECT_EQ(e2e::ReadBytes(other), old_bytes);
+
+  std::filesystem::remove(disk / L"filler.bin");
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  const std::string new_bytes = old_bytes + "0123456789";
+  EXPECT_EQ(e2e::FolderContents(disk.Path()),
+            (std::map<std::wstring, std::string>{{L"doc.txt", new_bytes},
+                                                 {L"other name.txt", new_bytes}}));
 }
 
 TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
