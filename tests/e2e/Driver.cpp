@@ -2,6 +2,7 @@
 // settings; the Linux side.
 #include "Driver.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -45,6 +46,10 @@ using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcCloser>;
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter>;
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, ObjectDeleter>;
+struct WindowDestroyer {
+  void operator()(HWND window) const { DestroyWindow(window); }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
 // The screen's device context, borrowed for as long as the object lives.
 class ScreenDc {
@@ -330,6 +335,28 @@ void User::Click(HWND control) {
     return input;
   };
   Send({mouse(0), mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)});
+}
+
+void PutOnClipboard(const std::wstring& text) {
+  // Data can only be set while a window owns the clipboard: a message-only one of this program,
+  // gone once the data is set: while it lives in this thread, which handles no messages, Wine
+  // keeps another program's OpenClipboard waiting 5 s for it.
+  const UniqueWindow owner(
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+  if (!WaitUntil([&] { return OpenClipboard(owner.get()) != FALSE; }))  // another may hold it
+    FailWithLastError("cannot open the clipboard");
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* chars = data ? static_cast<wchar_t*>(GlobalLock(data)) : nullptr;
+  if (chars) {
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, chars);
+    GlobalUnlock(data);
+  }
+  const bool put = chars && EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, data);
+  if (!put && data)
+    GlobalFree(data);  // the clipboard took it only if put
+  CloseClipboard();
+  if (!put)
+    FailWithLastError("cannot put the text on the clipboard");
 }
 
 // --- the program --------------------------------------------------------------------------------
@@ -633,24 +660,32 @@ std::filesystem::path FromLinuxPath(const std::string& path) {
       .make_preferred();
 }
 
-std::optional<std::string> LinuxCommandOutput(const std::string& command) {
+std::optional<std::string> LinuxPath(const std::filesystem::path& path) {
   using UnixFileName = char*(CDECL*)(const wchar_t*);
   const auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
   if (!unix_file_name)
     return std::nullopt;
+  char* name = unix_file_name(path.c_str());
+  if (!name)
+    Fail("no Linux path for " + path.string());
+  std::string linux_path = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return linux_path;
+}
+
+std::optional<std::string> LinuxCommandOutput(const std::string& command) {
   static int count = 0;
   const auto output = std::filesystem::temp_directory_path() /
                       (L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                        std::to_wstring(++count) + L".out");
   const auto part = std::filesystem::path(output).replace_extension(L".part");
+  const auto unix_output = LinuxPath(output), unix_part = LinuxPath(part);
+  if (!unix_output)
+    return std::nullopt;
   std::filesystem::remove(output);
-  char* unix_output = unix_file_name(output.c_str());
-  char* unix_part = unix_file_name(part.c_str());
-  const std::string script = "{ " + command + "; } > '" + unix_part + "' 2>&1; mv '" + unix_part +
-                             "' '" + unix_output + "'";
-  HeapFree(GetProcessHeap(), 0, unix_output);
-  HeapFree(GetProcessHeap(), 0, unix_part);
+  const std::string script = "{ " + command + "; } > '" + *unix_part + "' 2>&1; mv '" + *unix_part +
+                             "' '" + *unix_output + "'";
 
   // Wine starts a Linux program like a Windows one, but its process handle does not wait for it:
   // the output file appears, renamed, once the command has ended.
