@@ -23,9 +23,9 @@ readonly LUMTEX_PACKAGES=(
   "${LUMTEX_NATIVE_PACKAGES[@]}"
   clang libclang-rt-dev python3
   g++-mingw-w64-x86-64-posix mingw-w64
-  wine wine64 fonts-wine xvfb x11-utils xdotool locales imagemagick acl
+  wine wine64 fonts-wine xvfb x11-utils xdotool libxcb1-dev locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
-  dpkg-dev file lintian desktop-file-utils appstream libx11-dev unzip # the release files
+  dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
 )
 
 package_installed() {
