@@ -44,9 +44,10 @@ breaks become CR LF. A save writes a new file beside the old one and puts it in
 the old one's place only once it is complete, so a failed save never destroys
 the file that was there.")
   # The libraries come from the executable (dpkg-shlibdeps). Qt loads its X11 platform plugin at
-  # run time, so no library names it: without the plugin the program cannot open its window.
+  # run time, so no library names it: without the plugin the program cannot open its window. The
+  # face that stands in for the window definition's is Liberation Sans.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
 
   # Debian's documentation of the package: its copyright and its changelog.
   execute_process(COMMAND date -u -R -d ${LUMTEX_RELEASE_DATE}
