@@ -1,6 +1,8 @@
 // Shared pieces of the Win32 backend. Sections: resources and text; failures; the modal scope.
 #include "Win32Common.h"
 
+#include <utility>
+
 // ---- Resources and text -------------------------------------------------------------------------
 
 ScreenDC::ScreenDC(HFONT font) : dc_(GetDC(nullptr)) {
@@ -98,18 +100,20 @@ void ReportFailure() noexcept {
 
 namespace {
 
-BOOL CALLBACK DisableWindow(HWND window, LPARAM disabled) {
-  if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+BOOL CALLBACK DisableWindow(HWND window, LPARAM scope) {
+  auto& [owner, disabled] = *reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(scope);
+  if (window != owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
     EnableWindow(window, FALSE);
-    reinterpret_cast<std::vector<HWND>*>(disabled)->push_back(window);
+    disabled->push_back(window);
   }
   return TRUE;
 }
 
 }  // namespace
 
-ModalScope::ModalScope() : active_(GetActiveWindow()), focus_(GetFocus()) {
-  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled_));
+ModalScope::ModalScope(HWND owner) : active_(GetActiveWindow()), focus_(GetFocus()) {
+  std::pair<HWND, std::vector<HWND>*> scope{owner, &disabled_};
+  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&scope));
 }
 
 ModalScope::~ModalScope() {

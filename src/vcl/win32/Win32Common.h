@@ -106,11 +106,15 @@ LRESULT CALLBACK PeerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 // ---- Modal scope --------------------------------------------------------------------------------
 
-// While it lives, the program's visible windows take no input. Afterwards they are enabled again,
-// and the window that was active gets the activation and its keyboard focus back.
+// While it lives, the program's visible windows other than `owner` take no input. The owner is
+// the window of a system box or dialog that runs inside the scope: the box disables its owner
+// itself and enables it again before it goes, so that the system hands the activation back to the
+// owner. An owner that is still disabled then would make the system activate a window of another
+// program, from where the program cannot take the front back. Afterwards the windows are enabled
+// again, and the window that was active gets the activation and its keyboard focus back.
 class ModalScope {
  public:
-  ModalScope();
+  explicit ModalScope(HWND owner);
   ~ModalScope();
   ModalScope(const ModalScope&) = delete;
   ModalScope& operator=(const ModalScope&) = delete;
