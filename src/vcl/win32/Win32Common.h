@@ -138,8 +138,9 @@ struct ControlPeer {
   // Creates the control's window in `parent`; a control without a font of its own shows its
   // text in `parentFont`.
   virtual void CreateWindowIn(HWND parent, int id, HFONT parentFont) = 0;
-  // Scales the control's own font, if it has one, by num / den.
-  virtual void ScaleFont(int, int) {}
+  // Scales the control's own font, if it has one, by num / den on a screen of `dpi`
+  // (ScaledFontHeight).
+  virtual void ScaleFont(int /*num*/, int /*den*/, int /*dpi*/) {}
   // A WM_COMMAND notification from the control's window.
   virtual void Command(WORD) {}
   // WM_CTLCOLOREDIT: sets the colours in `dc` and returns the background brush.
