@@ -168,14 +168,24 @@ TPrintDialog::TPrintDialog(TComponent* owner)
     : TComponent(owner), peer_(std::make_unique<Peer>()) {}
 TPrintDialog::~TPrintDialog() = default;
 
+// The dialog starts on the printer and settings of its last use. It may free the blocks it is
+// given and hand back new ones: the peer owns whatever it hands back. The number of copies and
+// their collation go into the printer's settings, where the printer's device context prints them
+// and the next use finds them.
 bool TPrintDialog::Execute() {
   PRINTDLGW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = MainWindow();
-  dialog.Flags = PD_RETURNDC;
+  dialog.hDevMode = peer_->devMode.get();
+  dialog.hDevNames = peer_->devNames.get();
+  dialog.Flags = PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
   const bool confirmed = RunStandardDialog(dialog.hwndOwner, [&] { return PrintDlgW(&dialog); });
-  UniqueGlobal devMode(dialog.hDevMode);
-  UniqueGlobal devNames(dialog.hDevNames);
+  for (auto [owner, handed] :
+       {std::pair{&peer_->devMode, dialog.hDevMode}, std::pair{&peer_->devNames, dialog.hDevNames}})
+    if (handed != owner->get()) {
+      (void)owner->release();  // the dialog has freed it
+      owner->reset(handed);
+    }
   peer_->printer.reset(dialog.hDC);
   return confirmed;
 }

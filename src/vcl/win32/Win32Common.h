@@ -58,6 +58,12 @@ std::wstring Widen(std::string_view utf8);
 
 // ---- Resources ----------------------------------------------------------------------------------
 
+// The face in which `font` shows on the screen: its own name, or where that face is missing the
+// one that stands in for it. The printer takes the same face, so that it prints what the user sees.
+std::wstring ScreenFace(const TFont& font);
+// `font` in `face` at `height` (negative: character height in the device's pixels).
+UniqueFont CreateFontWithFace(const TFont& font, int height, const std::wstring& face);
+// `font` for the screen, in its ScreenFace.
 UniqueFont CreateFontFor(const TFont& font);
 // The height of "0" in `font`, in pixels.
 int MeasureTextHeight(HFONT font);
@@ -196,9 +202,11 @@ struct TForm::Peer {
   std::vector<TMenuItem*> menuCommands_;  // menu command id - kFirstMenuCommand is the index
 };
 
-// The printer that the print dialog's last confirmed use chose: its device context, null when
-// the dialog could not make one.
+// What the print dialog's last use chose: the printer and its settings, which its next use starts
+// with, and the printer's device context, null when the dialog could not make one.
 struct TPrintDialog::Peer {
+  UniqueGlobal devMode;   // DEVMODEW: the printer's settings
+  UniqueGlobal devNames;  // DEVNAMES: which printer
   UniqueDC printer;
 };
 
