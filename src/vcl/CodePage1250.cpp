@@ -58,11 +58,13 @@ const FromUnicodeTable& FromUnicode() {
   return table;
 }
 
-wchar_t WidenByte(char byte) {
-  return static_cast<wchar_t>(kToUnicode[static_cast<unsigned char>(byte)]);
+template <class Char>
+Char WidenByte(char byte) {
+  return static_cast<Char>(kToUnicode[static_cast<unsigned char>(byte)]);
 }
 
-char NarrowChar(const FromUnicodeTable& table, wchar_t c) {
+template <class Char>
+char NarrowChar(const FromUnicodeTable& table, Char c) {
   const auto code = static_cast<std::uint32_t>(c);
   return static_cast<char>(code < table.size() ? table[code] : '?');
 }
@@ -71,22 +73,41 @@ char NarrowChar(const FromUnicodeTable& table, wchar_t c) {
 
 // ---- Plain conversions -------------------------------------------------------------------------
 
-void WidenCp1250Reference(std::string_view bytes, wchar_t* out) {
+namespace {
+
+template <class Char>
+void WidenPlain(std::string_view bytes, Char* out) {
   for (char byte : bytes)
-    *out++ = WidenByte(byte);
+    *out++ = WidenByte<Char>(byte);
 }
 
-void NarrowCp1250Reference(std::wstring_view chars, char* out) {
+template <class Char>
+void NarrowPlain(std::basic_string_view<Char> chars, char* out) {
   const FromUnicodeTable& table = FromUnicode();
-  for (wchar_t c : chars)
+  for (Char c : chars)
     *out++ = NarrowChar(table, c);
 }
 
+}  // namespace
+
+void WidenCp1250Reference(std::string_view bytes, wchar_t* out) {
+  WidenPlain(bytes, out);
+}
+void WidenCp1250Reference(std::string_view bytes, char16_t* out) {
+  WidenPlain(bytes, out);
+}
+void NarrowCp1250Reference(std::wstring_view chars, char* out) {
+  NarrowPlain(chars, out);
+}
+void NarrowCp1250Reference(std::u16string_view chars, char* out) {
+  NarrowPlain(chars, out);
+}
+
 // ---- SSE2 --------------------------------------------------------------------------------------
-// wchar_t has 16 bits on Windows and 32 elsewhere; both are handled, 16 characters per block. The
-// characters of a whole large text are written with streaming stores, which do not first read
-// each line of the destination into the cache as ordinary stores do: it would not stay there
-// anyway, and widening writes two or four bytes for each byte it reads.
+// Characters of 16 bits (char16_t, and wchar_t on Windows) and of 32 (wchar_t elsewhere) are
+// handled, 16 characters per block. The characters of a whole large text are written with streaming
+// stores, which do not first read each line of the destination into the cache as ordinary stores
+// do: it would not stay there anyway, and widening writes two or four bytes for each byte it reads.
 
 #ifdef __SSE2__
 
@@ -107,16 +128,17 @@ void Store(void* to, __m128i value) {
 }
 
 // The number of characters to write one by one before `out` is aligned for streaming stores.
-std::size_t ToAlignment(const wchar_t* out, std::size_t size) {
+template <class Char>
+std::size_t ToAlignment(const Char* out, std::size_t size) {
   const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(out) % 16;
-  return std::min(size, misaligned == 0 ? 0 : (16 - misaligned) / sizeof(wchar_t));
+  return std::min(size, misaligned == 0 ? 0 : (16 - misaligned) / sizeof(Char));
 }
 
 // Zero-extends blocks of 16 bytes to characters, then looks up those from 0x80 up in a copy of
 // the block before it is stored. Returns the number of bytes converted.
-template <bool kStreaming>
-std::size_t WidenBlocks(std::string_view bytes, wchar_t* out) {
-  constexpr std::size_t kParts = 16 * sizeof(wchar_t) / 16;
+template <bool kStreaming, class Char>
+std::size_t WidenBlocks(std::string_view bytes, Char* out) {
+  constexpr std::size_t kParts = 16 * sizeof(Char) / 16;
   const __m128i zero = _mm_setzero_si128();
   std::size_t i = 0;
   for (; i + 16 <= bytes.size(); i += 16, out += 16) {
@@ -134,45 +156,45 @@ std::size_t WidenBlocks(std::string_view bytes, wchar_t* out) {
       parts[3] = _mm_unpackhi_epi16(high, zero);
     }
     if (auto upper = static_cast<unsigned>(_mm_movemask_epi8(block))) {
-      alignas(16) wchar_t chars[16];
+      alignas(16) Char chars[16];
       std::memcpy(chars, parts, sizeof chars);
       for (; upper != 0; upper &= upper - 1) {
         const int at = std::countr_zero(upper);
-        chars[at] = WidenByte(bytes[i + at]);
+        chars[at] = WidenByte<Char>(bytes[i + at]);
       }
       std::memcpy(parts, chars, sizeof chars);
     }
     for (std::size_t part = 0; part < kParts; ++part)
-      Store<kStreaming>(out + part * 16 / sizeof(wchar_t), parts[part]);
+      Store<kStreaming>(out + part * 16 / sizeof(Char), parts[part]);
   }
   return i;
 }
 
-}  // namespace
-
-void WidenCp1250(std::string_view bytes, wchar_t* out) {
+template <class Char>
+void Widen(std::string_view bytes, Char* out) {
   std::size_t done = 0;
-  if (bytes.size() * sizeof(wchar_t) >= kStreamingFrom) {
+  if (bytes.size() * sizeof(Char) >= kStreamingFrom) {
     done = ToAlignment(out, bytes.size());
-    WidenCp1250Reference(bytes.substr(0, done), out);
+    WidenPlain(bytes.substr(0, done), out);
     done += WidenBlocks<true>(bytes.substr(done), out + done);
     _mm_sfence();  // the streamed characters are in memory before anyone reads them
   } else {
     done = WidenBlocks<false>(bytes, out);
   }
-  WidenCp1250Reference(bytes.substr(done), out + done);
+  WidenPlain(bytes.substr(done), out + done);
 }
 
 // Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them.
-void NarrowCp1250(std::wstring_view chars, char* out) {
+template <class Char>
+void Narrow(std::basic_string_view<Char> chars, char* out) {
   const FromUnicodeTable& table = FromUnicode();
   const __m128i zero = _mm_setzero_si128();
   std::size_t i = 0;
   for (; i + 16 <= chars.size(); i += 16, out += 16) {
-    const wchar_t* const from = chars.data() + i;
+    const Char* const from = chars.data() + i;
     __m128i packed;
     __m128i isAscii;  // 0xFF in each byte whose character is below 0x80
-    if constexpr (sizeof(wchar_t) == 2) {
+    if constexpr (sizeof(Char) == 2) {
       const __m128i a = Load(from);
       const __m128i b = Load(from + 8);
       const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -199,20 +221,41 @@ void NarrowCp1250(std::wstring_view chars, char* out) {
       out[at] = NarrowChar(table, from[at]);
     }
   }
-  NarrowCp1250Reference(chars.substr(i), out);
+  NarrowPlain(chars.substr(i), out);
 }
+
+}  // namespace
 
 #else
 
-void WidenCp1250(std::string_view bytes, wchar_t* out) {
-  WidenCp1250Reference(bytes, out);
+namespace {
+
+template <class Char>
+void Widen(std::string_view bytes, Char* out) {
+  WidenPlain(bytes, out);
 }
 
-void NarrowCp1250(std::wstring_view chars, char* out) {
-  NarrowCp1250Reference(chars, out);
+template <class Char>
+void Narrow(std::basic_string_view<Char> chars, char* out) {
+  NarrowPlain(chars, out);
 }
+
+}  // namespace
 
 #endif
+
+void WidenCp1250(std::string_view bytes, wchar_t* out) {
+  Widen(bytes, out);
+}
+void WidenCp1250(std::string_view bytes, char16_t* out) {
+  Widen(bytes, out);
+}
+void NarrowCp1250(std::wstring_view chars, char* out) {
+  Narrow(chars, out);
+}
+void NarrowCp1250(std::u16string_view chars, char* out) {
+  Narrow(chars, out);
+}
 
 std::wstring WidenCp1250(std::string_view bytes) {
   std::wstring chars(bytes.size(), L'\0');

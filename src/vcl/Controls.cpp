@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Graphics.h"
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent_ == parent)
     return;
@@ -10,4 +12,13 @@ void TControl::SetParent(TWinControl* parent) {
   parent_ = parent;
   if (parent_)
     parent_->children_.push_back(this);
+}
+
+void TControl::ScaleBounds(int num, int den) {
+  const int right = ScaleRounded(Left + Width, num, den);
+  const int bottom = ScaleRounded(Top + Height, num, den);
+  Left = ScaleRounded(Left, num, den);
+  Top = ScaleRounded(Top, num, den);
+  Width = right - Left;
+  Height = bottom - Top;
 }

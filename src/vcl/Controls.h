@@ -17,6 +17,10 @@ class TControl : public TComponent {
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
 
+  // Scales the bounds by num / den, as a form does whose text is taller or shorter than the
+  // layout was made for: the left, top, right and bottom edges are scaled and rounded.
+  void ScaleBounds(int num, int den);
+
   // Bounds in the parent's client area, in pixels.
   int Left = 0;
   int Top = 0;

@@ -23,6 +23,14 @@ constexpr TColor ColorFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t
 // The plain RGB value of a colour, system colours resolved by the backend.
 TColor ColorToRGB(TColor color);
 
+// value * num / den, rounded to the nearest integer, halves away from zero.
+int ScaleRounded(int value, int num, int den);
+
+// The pixel height (negative, as in TFont) of a font of `height` pixels on a screen of `dpi`
+// whose size in points is scaled by num / den: the points are scaled and rounded, then turned
+// into pixels for the screen and rounded again.
+int ScaledFontHeight(int height, int num, int den, int dpi);
+
 // The character sets that fonts ask for, with the values Windows gives them.
 enum class TFontCharset : std::uint8_t { Default = 1, EastEurope = 238 };
 

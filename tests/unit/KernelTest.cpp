@@ -122,23 +122,30 @@ TEST(LineBreakKernels, ReferenceMakesEveryBreakCrLf) {
 }
 
 // ---- Windows-1250 table ------------------------------------------------------------------------
+// Every kernel runs for both character widths: wchar_t (32 bits here, 16 on Windows) and char16_t.
 
+template <class Char>
 void ExpectTableMatchesReference(const std::string& bytes) {
-  SCOPED_TRACE(Hex(bytes));
-  std::wstring expected(bytes.size(), L'\0');
+  SCOPED_TRACE(Hex(bytes) + (sizeof(Char) == 2 ? " (16-bit)" : " (32-bit)"));
+  std::basic_string<Char> expected(bytes.size(), Char{});
   WidenCp1250Reference(bytes, expected.data());
-  std::wstring chars(bytes.size(), L'\0');
+  std::basic_string<Char> chars(bytes.size(), Char{});
   WidenCp1250(bytes, chars.data());
-  ASSERT_EQ(chars, expected);
+  ASSERT_TRUE(chars == expected);
 
   std::string narrowed(chars.size(), '\0');
-  NarrowCp1250(chars, narrowed.data());
+  NarrowCp1250(std::basic_string_view<Char>(chars), narrowed.data());
   EXPECT_EQ(narrowed, bytes);
+}
+
+void ExpectTableMatchesReferenceForBothWidths(const std::string& bytes) {
+  ExpectTableMatchesReference<wchar_t>(bytes);
+  ExpectTableMatchesReference<char16_t>(bytes);
 }
 
 TEST(TableKernels, MatchTheReferenceAtBlockEdges) {
   for (const std::string& bytes : TrickyTexts({"\x80", "\xFF", "\x7F", "\xB3\xB9", "\0"s}))
-    ExpectTableMatchesReference(bytes);
+    ExpectTableMatchesReferenceForBothWidths(bytes);
 }
 
 TEST(TableKernels, MatchTheReferenceOnRandomTexts) {
@@ -146,49 +153,62 @@ TEST(TableKernels, MatchTheReferenceOnRandomTexts) {
   for (int byte = 0; byte < 256; ++byte)
     everyByte += static_cast<char>(byte);
   for (const std::string& bytes : RandomTexts(everyByte))
-    ExpectTableMatchesReference(bytes);
+    ExpectTableMatchesReferenceForBothWidths(bytes);
 }
 
 // A whole large text is widened with streaming stores, which start once the output is aligned: its
 // first characters, its blocks and its last few bytes must all come out as in the reference,
 // wherever the output starts.
+template <class Char>
+void ExpectLargeTextWidenedAtAnyAlignment(const std::string& bytes) {
+  std::basic_string<Char> expected(bytes.size(), Char{});
+  WidenCp1250Reference(bytes, expected.data());
+  for (const std::size_t offset : {0, 1, 3}) {
+    SCOPED_TRACE(testing::Message() << sizeof(Char) * 8 << "-bit, offset " << offset);
+    std::basic_string<Char> chars(offset + bytes.size(), Char{});
+    WidenCp1250(bytes, chars.data() + offset);
+    EXPECT_TRUE(chars.substr(offset) == expected);
+  }
+}
+
 TEST(TableKernels, WidenLikeTheReferenceOnLargeTextsAtAnyAlignment) {
   std::mt19937 random(1250);
   std::string bytes((std::size_t{5} << 20) + 7, '\0');
   for (char& byte : bytes)
     byte = static_cast<char>(random() % 8 == 0 ? 0x80 + random() % 128 : 'a' + random() % 26);
-  std::wstring expected(bytes.size(), L'\0');
-  WidenCp1250Reference(bytes, expected.data());
-  for (const std::size_t offset : {0, 1, 3}) {
-    SCOPED_TRACE(offset);
-    std::wstring chars(offset + bytes.size(), L'\0');
-    WidenCp1250(bytes, chars.data() + offset);
-    EXPECT_TRUE(chars.substr(offset) == expected);
+  ExpectLargeTextWidenedAtAnyAlignment<wchar_t>(bytes);
+  ExpectLargeTextWidenedAtAnyAlignment<char16_t>(bytes);
+}
+
+template <class Char>
+void ExpectNarrowedLikeTheReference(const std::vector<Char>& unusual) {
+  std::mt19937 random(1250);
+  std::uniform_int_distribution<std::size_t> pick(0, 2 * unusual.size());
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::basic_string<Char> chars;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t choice = pick(random);
+      chars += choice < unusual.size() ? unusual[choice] : static_cast<Char>('a' + choice);
+    }
+    std::string expected(chars.size(), '\0');
+    NarrowCp1250Reference(std::basic_string_view<Char>(chars), expected.data());
+    std::string actual(chars.size(), '\0');
+    NarrowCp1250(std::basic_string_view<Char>(chars), actual.data());
+    EXPECT_EQ(actual, expected) << sizeof(Char) * 8 << "-bit, length " << length;
   }
 }
 
 TEST(TableKernels, NarrowLikeTheReferenceOutsideTheTable) {
   // Characters just above ASCII, outside the table, at the top of UTF-16, and beyond it where
   // wchar_t is wider than 16 bits.
-  const std::vector<wchar_t> unusual = {0x80,   0xFF,   0x100,  0x7FF,    0x4E2D,
-                                        0x8000, 0xFF80, 0xFFFF, L'\u0142'};
-  std::mt19937 random(1250);
-  std::uniform_int_distribution<std::size_t> pick(0, 2 * unusual.size());
-  for (std::size_t length = 0; length <= 70; ++length) {
-    std::wstring chars;
-    for (std::size_t i = 0; i < length; ++i) {
-      const std::size_t choice = pick(random);
-      chars += choice < unusual.size() ? unusual[choice] : static_cast<wchar_t>('a' + choice);
-    }
-    if constexpr (sizeof(wchar_t) > 2)
-      chars +=
-          {static_cast<wchar_t>(0x10000), static_cast<wchar_t>(0x10142), static_cast<wchar_t>(-1)};
-    std::string expected(chars.size(), '\0');
-    NarrowCp1250Reference(chars, expected.data());
-    std::string actual(chars.size(), '\0');
-    NarrowCp1250(chars, actual.data());
-    EXPECT_EQ(actual, expected) << "length " << length;
-  }
+  const std::vector<char16_t> unusual = {0x80,   0xFF,   0x100,  0x7FF,  0x4E2D,
+                                         0x8000, 0xFF80, 0xFFFF, 0x0142, 0xD800};
+  ExpectNarrowedLikeTheReference(unusual);
+  std::vector<wchar_t> wide(unusual.begin(), unusual.end());
+  if constexpr (sizeof(wchar_t) > 2)
+    wide.insert(wide.end(), {static_cast<wchar_t>(0x10000), static_cast<wchar_t>(0x10142),
+                             static_cast<wchar_t>(-1)});
+  ExpectNarrowedLikeTheReference(wide);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Draws the program's icon, Lumtex.ico: one 128 x 128 image, 32 bits per pixel with alpha: a
-# ruled sheet of paper with a pen stroke on a rounded blue tile. Needs ImageMagick. The output is
-# committed; run this only to change the picture.
+# Draws the program's icon: one 128 x 128 image, 32 bits per pixel with alpha: a ruled sheet of
+# paper with a pen stroke on a rounded blue tile. Lumtex.ico is the Windows program's, lumtex.png
+# the same picture for the Linux program. Needs ImageMagick. The output is committed; run this
+# only to change the picture.
 set -euo pipefail
 cd "$(dirname "$0")"
 convert -size 128x128 xc:none \
@@ -15,3 +16,4 @@ convert -size 128x128 xc:none \
   -draw 'line 44,88 70,88' \
   -stroke '#e04020' -strokewidth 3 -draw 'line 72,90 90,70' \
   -type TrueColorAlpha -depth 8 -strip Lumtex.ico
+convert Lumtex.ico -strip lumtex.png

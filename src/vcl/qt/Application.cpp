@@ -1,0 +1,177 @@
+// The application object on Qt. Sections: the end of the desktop session; the application's
+// peer; TApplication; the message box.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSettings>
+#include <QSocketNotifier>
+
+#include <cctype>
+#include <cerrno>
+#include <utility>
+
+#include "QtCommon.h"
+
+namespace {
+
+std::filesystem::path ExecutablePath() {
+  std::error_code ignored;
+  return std::filesystem::read_symlink("/proc/self/exe", ignored);
+}
+
+// Linux commands are named in lower case; the title shown for the program starts with a capital
+// all the same, as the Windows program's does.
+std::string TitleOfProgram(const std::filesystem::path& exe) {
+  std::string title = ApplicationTitleFromExeName(exe);
+  if (!title.empty())
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  return title;
+}
+
+// ---- The end of the desktop session -------------------------------------------------------------
+// The session ends the program without its question "Exit?", as a log-off does on Windows. A
+// session manager tells it by a quit request to the application (after asking whether the program
+// agrees, which it always does); the desktop's service manager by SIGTERM.
+
+class SessionEnd : public QObject {
+ public:
+  SessionEnd() {
+    qApp->installEventFilter(this);
+    // Nothing is kept between runs, so the session manager is asked not to start the program again
+    // at the next login.
+    QObject::connect(qApp, &QGuiApplication::saveStateRequest, this, [](QSessionManager& manager) {
+      manager.setRestartHint(QSessionManager::RestartNever);
+    });
+    if (::pipe2(signalPipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+      return;
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    notifier_ = std::make_unique<QSocketNotifier>(signalPipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [] { End(); });
+  }
+  ~SessionEnd() override {
+    if (!notifier_)
+      return;
+    ::signal(SIGTERM, SIG_DFL);
+    notifier_.reset();
+    ::close(signalPipe_[0]);
+    ::close(signalPipe_[1]);
+  }
+  SessionEnd(const SessionEnd&) = delete;
+  SessionEnd& operator=(const SessionEnd&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != qApp || event->type() != QEvent::Quit)
+      return false;
+    End();
+    return true;
+  }
+
+ private:
+  static void End() {
+    if (Application)
+      Application->Terminate();
+  }
+  // Only a write to the pipe is safe in a signal handler: the event loop does the rest.
+  static void OnTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe_[1], &byte, 1);
+    errno = saved;
+  }
+
+  static inline int signalPipe_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// Qt takes the program's name from its arguments; the command line itself is never read.
+struct ProgramArguments {
+  std::string name = ExecutablePath().filename().string();
+  int count = 1;
+  char* values[2] = {name.data(), nullptr};
+};
+
+}  // namespace
+
+// ---- The application's peer ---------------------------------------------------------------------
+
+TApplication::Peer::Peer() {
+  // The program keeps no settings: Qt's own (the file dialog's history and places, the colour
+  // dialog's custom colours) are written nowhere. This comes before anything of Qt reads them.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, "/dev/null");
+  static ProgramArguments arguments;
+  qt = std::make_unique<QApplication>(arguments.count, arguments.values);
+  // The main form's close operation decides when the program ends, not its last window.
+  qt->setQuitOnLastWindowClosed(false);
+  qt->setWindowIcon(QIcon(":/MAINICON.png"));
+  sessionEnd = std::make_unique<SessionEnd>();
+}
+
+TApplication::Peer::~Peer() = default;
+
+// ---- TApplication -------------------------------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {
+  title_ = TitleOfProgram(ExecutablePath());
+  peer_ = std::make_unique<Peer>();
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  if (QWidget* main = MainWindow())
+    main->hide();
+  if (mainForm_)
+    DestroyForm(*mainForm_);
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::Run() {
+  if (!mainForm_)
+    return;
+  mainForm_->Show();
+  peer_->qt->exec();
+  terminated_ = true;
+}
+
+// Ends every event loop, the nested ones of open dialogs included, without closing any window:
+// the windows go when the application does.
+void TApplication::Terminate() {
+  QCoreApplication::exit(0);
+}
+
+// ---- The message box ----------------------------------------------------------------------------
+
+int TApplication::MessageBoxText(const std::string& text, const std::string& caption,
+                                 unsigned flags) {
+  constexpr unsigned kButtonsMask = 0x0F;
+  constexpr unsigned kIconMask = 0xF0;
+  const bool yesNo = (flags & kButtonsMask) == MsgBox::YesNo;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if ((flags & kIconMask) == MsgBox::IconQuestion)
+    icon = QMessageBox::Question;
+  else if ((flags & kIconMask) == MsgBox::IconError)
+    icon = QMessageBox::Critical;
+  QMessageBox box(icon, FromUtf8(caption), FromUtf8(text),
+                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
+  box.setTextFormat(Qt::PlainText);
+  if (yesNo)
+    box.setDefaultButton(QMessageBox::Yes);
+  switch (RunModal(box)) {
+    case QMessageBox::Yes:
+      return MsgBox::IdYes;
+    case QMessageBox::No:
+      return MsgBox::IdNo;
+    default:
+      return MsgBox::IdOk;
+  }
+}

@@ -1,0 +1,154 @@
+// The standard dialogs and the notice box on Qt. Sections: the file dialogs; the colour dialog;
+// the print dialog; the notice box.
+//
+// The dialogs are Qt's own, never the desktop's: those would keep the names of the files opened
+// in the user's home, and the program keeps nothing. Each is modal to the whole program, owned by
+// the window that is active, and placed by the rule of PlaceOnMainMonitor.
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "QtCommon.h"
+
+// ---- The file dialogs ---------------------------------------------------------------------------
+
+namespace {
+
+// A filter entry as Qt shows and applies it: the patterns in brackets after the description.
+// "*.*" is how Windows says "every file"; here that is "*", since a name without a period
+// matches no "*.*".
+QString FilterText(const TFilterEntry& entry) {
+  QString patterns = FromUtf8(entry.pattern).replace(';', ' ');
+  if (patterns == QLatin1String("*.*"))
+    patterns = QStringLiteral("*");
+  QString description = FromUtf8(entry.description);
+  const qsizetype bracket = description.indexOf(QLatin1String(" ("));
+  if (bracket >= 0)
+    description.truncate(bracket);
+  return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+}  // namespace
+
+std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request) {
+  QFileDialog dialog(OwnerWindow());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.options.Contains(ofOverwritePrompt));
+  if (!request.title.empty())
+    dialog.setWindowTitle(FromUtf8(request.title));
+  if (!request.defaultExt.empty())
+    dialog.setDefaultSuffix(FromUtf8(request.defaultExt));
+  QStringList filters;
+  for (const TFilterEntry& entry : request.filter)
+    filters << FilterText(entry);
+  dialog.setNameFilters(filters);
+  if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+    dialog.selectNameFilter(filters[request.filterIndex - 1]);
+  if (!request.initialDir.empty())
+    dialog.setDirectory(FromPath(request.initialDir));
+  if (!request.fileName.empty()) {
+    if (request.fileName.has_parent_path())
+      dialog.setDirectory(FromPath(request.fileName.parent_path()));
+    dialog.selectFile(FromPath(request.fileName.filename()));
+  }
+  PlaceOnMainMonitor(dialog);
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  const qsizetype filterIndex = filters.indexOf(dialog.selectedNameFilter());
+  return Answer{ToPath(dialog.selectedFiles().first()),
+                filterIndex >= 0 ? static_cast<int>(filterIndex) + 1 : request.filterIndex};
+}
+
+// ---- The colour dialog --------------------------------------------------------------------------
+// Qt keeps one set of custom colours for the whole program: each dialog puts its own in before it
+// opens and takes them back on OK. An empty slot shows white, and stays empty unless the user
+// puts another colour there.
+
+std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
+  const QColor empty(Qt::white);
+  for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
+    const TColor custom = CustomColors[static_cast<std::size_t>(slot)];
+    QColorDialog::setCustomColor(slot, custom == kNoCustomColor ? empty : ToQColor(custom));
+  }
+  QColorDialog dialog(ToQColor(Color), OwnerWindow());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  PlaceOnMainMonitor(dialog);
+  if (RunModal(dialog) != QDialog::Accepted)
+    return std::nullopt;
+  const auto toColor = [](const QColor& shown) {
+    return ColorFromRGB(static_cast<std::uint8_t>(shown.red()),
+                        static_cast<std::uint8_t>(shown.green()),
+                        static_cast<std::uint8_t>(shown.blue()));
+  };
+  Answer answer{toColor(dialog.selectedColor()), CustomColors};
+  for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
+    TColor& custom = answer.customColors[static_cast<std::size_t>(slot)];
+    const QColor shown = QColorDialog::customColor(slot);
+    if (custom != kNoCustomColor || shown != empty)
+      custom = toColor(shown);
+  }
+  return answer;
+}
+
+// ---- The print dialog ---------------------------------------------------------------------------
+
+TPrintDialog::TPrintDialog(TComponent* owner)
+    : TComponent(owner), peer_(std::make_unique<Peer>()) {}
+TPrintDialog::~TPrintDialog() = default;
+
+bool TPrintDialog::Execute() {
+  if (!peer_->printer)
+    peer_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(peer_->printer.get(), OwnerWindow());
+  PlaceOnMainMonitor(dialog);
+  peer_->chosen = RunModal(dialog) == QDialog::Accepted;
+  return peer_->chosen;
+}
+
+// ---- The notice box -----------------------------------------------------------------------------
+
+namespace {
+
+// The text, wrapped at half the screen's width, above one "OK" button that Enter and Esc press
+// too; captioned with the application title and centred on the screen.
+class NoticeBox : public QDialog {
+ public:
+  explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
+    setWindowTitle(FromUtf8(Application ? Application->Title() : std::string()));
+    auto* label = new QLabel(FromUtf8(text), this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const QScreen* screen =
+        MainWindow() ? MainWindow()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect wrapped = label->fontMetrics().boundingRect(
+        QRect(0, 0, area.width() / 2, 0), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    label->setFixedWidth(wrapped.width());
+    adjustSize();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+};
+
+}  // namespace
+
+// Esc rejects the box, which is as good as OK: both dismiss it.
+void ShowMessage(const std::string& text) {
+  NoticeBox box(text);
+  RunModal(box);
+}

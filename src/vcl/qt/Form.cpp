@@ -1,0 +1,170 @@
+// Forms on Qt. Sections: the window; creation (scaling, menu, controls, keyboard focus); TForm.
+//
+// The window holds a scroll area whose content keeps the controls at their pixel positions, with
+// no layout to move them. The content is at least as large as the scroll range, which counts the
+// buttons only: when the window is smaller than that, the scroll area shows its bars; the edit
+// area, which reaches further, is cut off where the window ends.
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
+#include <cmath>
+
+#include "QtCommon.h"
+
+// ---- The window ---------------------------------------------------------------------------------
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();  // the program's end takes the window along
+  Guarded([&] { form_.Close(); });
+}
+
+// ---- Creation -----------------------------------------------------------------------------------
+
+namespace {
+
+int ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
+
+void AddMenuItems(QWidget& menu, const TMenuItem& parent) {
+  for (TMenuItem* item : parent.Items()) {
+    if (!item->Visible)
+      continue;
+    const QString caption = FromUtf8(item->Caption);
+    if (item->IsSeparator()) {
+      auto* separator = new QAction(&menu);
+      separator->setSeparator(true);
+      menu.addAction(separator);
+    } else if (!item->Items().empty()) {
+      auto* submenu = new QMenu(caption, &menu);
+      AddMenuItems(*submenu, *item);
+      menu.addAction(submenu->menuAction());
+    } else {
+      auto* action = new QAction(caption, &menu);
+      QObject::connect(action, &QAction::triggered, [item] { Guarded([item] { item->Click(); }); });
+      menu.addAction(action);
+    }
+  }
+}
+
+}  // namespace
+
+void TForm::Peer::Create() {
+  auto created = std::make_unique<FormWindow>(form);
+  created->setWindowTitle(FromUtf8(form.Caption));
+  if (!form.Icon.empty())
+    created->setWindowIcon(QIcon(FromUtf8(":/" + form.Icon + ".png")));
+
+  TFont& formFont = form.Font();
+  const int dpi = ScreenDpi();
+  if (dpi != form.PixelsPerInch)
+    formFont.SetHeight(ScaleRounded(formFont.Height(), dpi, form.PixelsPerInch));
+  const QFont font = FontFor(formFont);
+  ScaleToScreen(font);
+
+  auto* scroller = new QScrollArea(created.get());
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidgetResizable(true);
+  if (!form.AutoScroll) {
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  auto* content = new QWidget;
+  content->setMinimumSize(scrollRange_);
+  content->setFont(font);
+  QPalette background = content->palette();
+  background.setColor(QPalette::Window, ToQColor(form.Color));
+  content->setPalette(background);
+  content->setAutoFillBackground(true);
+  scroller->setWidget(content);
+  created->setCentralWidget(scroller);
+
+  window = std::move(created);
+  BuildMenu();
+  CreateControls(*content);
+  // The stored bounds are those of the outer frame, whose size the window manager decides: the
+  // window takes the stored size as its own.
+  window->move(form.Left, form.Top);
+  window->resize(form.Width, form.Height);
+}
+
+// The layout was made for a screen of PixelsPerInch on which the form's font shows "0" TextHeight
+// pixels high; the controls follow the text height that the font really has.
+void TForm::Peer::ScaleToScreen(const QFont& font) {
+  const int measured = QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("0")).height();
+  const int dpi = ScreenDpi();
+  scrollRange_ = {};
+  for (TControl* control : form.ChildControls()) {
+    ControlPeer* peer = PeerOf(*control);
+    if (measured != form.TextHeight) {
+      control->ScaleBounds(measured, form.TextHeight);
+      if (peer)
+        peer->ScaleFont(measured, form.TextHeight, dpi);
+    }
+    if (peer && peer->InScrollRange())
+      scrollRange_ =
+          scrollRange_.expandedTo({control->Left + control->Width, control->Top + control->Height});
+  }
+}
+
+// The menu bar shows the visible items only; with none, the window has no menu bar at all.
+void TForm::Peer::BuildMenu() {
+  if (!form.Menu)
+    return;
+  const auto& items = form.Menu->Items().Items();
+  if (std::none_of(items.begin(), items.end(), [](TMenuItem* item) { return item->Visible; }))
+    return;
+  AddMenuItems(*window->menuBar(), form.Menu->Items());
+}
+
+void TForm::Peer::CreateControls(QWidget& content) {
+  for (TControl* control : form.ChildControls())
+    if (ControlPeer* peer = PeerOf(*control))
+      peer->CreateWidgetIn(content);
+  const std::vector<TControl*> order = TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(PeerOf(*order[i - 1])->widget, PeerOf(*order[i])->widget);
+  // The first control in tab order has the focus when the window is first activated.
+  if (!order.empty())
+    PeerOf(*order.front())->widget->setFocus();
+}
+
+std::vector<TControl*> TForm::Peer::TabOrder() const {
+  std::vector<TControl*> order;
+  for (TControl* control : form.ChildControls()) {
+    ControlPeer* peer = PeerOf(*control);
+    if (control->TabStop && peer && peer->widget)
+      order.push_back(control);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+  return order;
+}
+
+// ---- TForm --------------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {}
+
+TForm::~TForm() = default;
+
+void TForm::CreateHandle() {
+  if (!peer_->window)
+    peer_->Create();
+}
+
+void TForm::Show() {
+  CreateHandle();
+  peer_->window->show();
+  peer_->window->activateWindow();
+}
+
+void TForm::Hide() {
+  if (peer_->window)
+    peer_->window->hide();
+}

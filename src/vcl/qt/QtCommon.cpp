@@ -1,0 +1,120 @@
+// What the parts of the Qt backend share: texts, fonts, failures, the placement of dialogs, and
+// colours.
+#include "QtCommon.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+#include <cstdlib>
+
+#include "Graphics.h"
+
+// ---- Texts --------------------------------------------------------------------------------------
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString FromPath(const std::filesystem::path& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+std::filesystem::path ToPath(const QString& name) {
+  return QFile::encodeName(name).toStdString();
+}
+
+// ---- Fonts --------------------------------------------------------------------------------------
+
+namespace {
+// Debian's metric twin of the common sans-serif faces, with every Central European letter.
+constexpr char kStandInFace[] = "Liberation Sans";
+}  // namespace
+
+QFont FontFor(const TFont& font) {
+  QFont shown;
+  shown.setFamilies({FromUtf8(font.Name()), QString::fromLatin1(kStandInFace)});
+  shown.setStyleHint(QFont::SansSerif);
+  shown.setPixelSize(std::max(1, std::abs(font.Height())));
+  return shown;
+}
+
+// ---- Failures -----------------------------------------------------------------------------------
+
+void ReportFailure() noexcept {
+  if (QWidget* grabber = QWidget::mouseGrabber())
+    grabber->releaseMouse();
+  try {
+    if (Application)
+      Application->HandleException();
+  } catch (...) {
+    // Showing the failure failed as well; there is nobody left to tell.
+  }
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------------
+
+QWidget* MainWindow() {
+  TForm* form = Application ? Application->MainForm() : nullptr;
+  return form ? form->GetPeer().window.get() : nullptr;
+}
+
+QWidget* OwnerWindow() {
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : MainWindow();
+}
+
+int RunModal(QDialog& dialog) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  dialog.setWindowModality(Qt::ApplicationModal);
+  const int result = dialog.exec();
+  if (active) {
+    active->activateWindow();
+    if (focus)
+      focus->setFocus();
+  }
+  return result;
+}
+
+void PlaceOnMainMonitor(QWidget& dialog) {
+  QWidget* main = MainWindow();
+  QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  if (!dialog.testAttribute(Qt::WA_Resized))
+    dialog.adjustSize();
+  const QRect area = screen->geometry();
+  dialog.move(area.left() + (area.width() - dialog.width()) / 2,
+              area.top() + (area.height() - dialog.height()) / 3);
+}
+
+// ---- Colours ------------------------------------------------------------------------------------
+
+// The system colours are those of the desktop's palette.
+TColor ColorToRGB(TColor color) {
+  if ((color & clSystemColor) != clSystemColor)
+    return color;
+  QPalette::ColorRole role = QPalette::WindowText;
+  switch (color) {
+    case clWindow:
+      role = QPalette::Base;
+      break;
+    case clBtnFace:
+      role = QPalette::Window;
+      break;
+    default:
+      break;
+  }
+  const QColor shown = QGuiApplication::palette().color(role);
+  return ColorFromRGB(static_cast<std::uint8_t>(shown.red()),
+                      static_cast<std::uint8_t>(shown.green()),
+                      static_cast<std::uint8_t>(shown.blue()));
+}
+
+QColor ToQColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                static_cast<int>(rgb >> 16 & 0xFF));
+}

@@ -1,0 +1,139 @@
+// What the parts of the Qt backend share. Sections: texts; fonts; guarded handlers; dialogs; the
+// peers of the application, forms and controls.
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+
+// ---- Texts --------------------------------------------------------------------------------------
+
+// The program's own texts are UTF-8.
+QString FromUtf8(const std::string& text);
+// File names are the file system's bytes, which Qt shows through the locale's encoding.
+QString FromPath(const std::filesystem::path& path);
+std::filesystem::path ToPath(const QString& name);
+
+// ---- Fonts --------------------------------------------------------------------------------------
+
+// The font that `font` describes, at its pixel height. A face that this system lacks is replaced
+// by one sans-serif face that covers the Central European letters.
+QFont FontFor(const TFont& font);
+
+// ---- Colours ------------------------------------------------------------------------------------
+
+// The colour that `color` shows, system colours resolved.
+QColor ToQColor(TColor color);
+
+// ---- Guarded handlers ---------------------------------------------------------------------------
+
+// Shows the failure that is being handled, from inside a catch block; never throws.
+void ReportFailure() noexcept;
+
+// Runs an event handler of the program. A failure stops here, since none may cross Qt's event
+// delivery: it is shown, and the program goes on.
+template <class Handler>
+void Guarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    ReportFailure();
+  }
+}
+
+// ---- Dialogs ------------------------------------------------------------------------------------
+
+// The main form's window, or null while there is none.
+QWidget* MainWindow();
+// The window that a box or dialog opened now belongs to: the active one, else the main window.
+QWidget* OwnerWindow();
+
+// Runs `dialog` modal to the whole program and gives its result. Afterwards the window that was
+// active gets the activation back, with its keyboard focus where it was, whether or not a window
+// manager would do it.
+int RunModal(QDialog& dialog);
+
+// Sizes `dialog` as it would size itself and places it centred across the monitor of the main
+// window, with a third of the height left free above it and two thirds below.
+void PlaceOnMainMonitor(QWidget& dialog);
+
+// ---- Peers --------------------------------------------------------------------------------------
+
+// The backend's side of a control: a child widget of its form. The form's window owns the widget
+// and may delete it first; a control that goes first deletes its widget itself.
+struct ControlPeer {
+  virtual ~ControlPeer();
+  // Creates the control's widget in `parent`, whose font is the form's.
+  virtual void CreateWidgetIn(QWidget& parent) = 0;
+  // Scales the control's own font, if it has one, by num / den on a screen of `dpi`.
+  virtual void ScaleFont(int, int, int) {}
+  // Whether the form's scroll range counts the control. The edit area is laid out by custom
+  // alignment, which the range leaves out.
+  virtual bool InScrollRange() const { return true; }
+
+  QPointer<QWidget> widget;
+};
+
+// The peer of a control of the kinds this backend knows; null for any other.
+ControlPeer* PeerOf(TControl& control);
+
+// The window of a form: a close request from the window manager (the title bar's close button,
+// Alt+F4) runs the form's close operation, and the window stays open until the program has ended.
+class FormWindow : public QMainWindow {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TForm& form_;
+};
+
+struct TForm::Peer {
+  explicit Peer(TForm& owner) : form(owner) {}
+
+  void Create();
+
+  TForm& form;
+  std::unique_ptr<FormWindow> window;
+
+ private:
+  void ScaleToScreen(const QFont& font);
+  void BuildMenu();
+  void CreateControls(QWidget& content);
+  std::vector<TControl*> TabOrder() const;
+
+  QSize scrollRange_;
+};
+
+// The printer with the settings chosen in the print dialog, kept for the rest of the run so that
+// the next use starts with them; `chosen` tells whether the last use was confirmed.
+struct TPrintDialog::Peer {
+  std::unique_ptr<QPrinter> printer;
+  bool chosen = false;
+};
+
+struct TApplication::Peer {
+  Peer();
+  ~Peer();
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  std::unique_ptr<QApplication> qt;
+  std::unique_ptr<QObject> sessionEnd;  // ends the program when the desktop session ends
+};

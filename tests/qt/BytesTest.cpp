@@ -1,0 +1,76 @@
+// The document's bytes through the real widget: every byte 1 to 255 comes back exactly, line
+// breaks become CR LF, a NUL ends the text; and what enters the edit area keeps to what a file
+// can hold, so that the screen shows what Save writes.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "Driver.h"
+#include "Fixture.h"
+
+namespace {
+
+// Every byte but CR, LF and NUL, the no-break space and the soft hyphen among them.
+std::string EveryByte() {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte)
+    if (byte != '\r' && byte != '\n')
+      bytes += static_cast<char>(byte);
+  return bytes;
+}
+
+}  // namespace
+
+using BytesTest = LumtexTest;
+
+TEST_F(BytesTest, EveryByteAndMixedLineBreaksSurviveALoadAndASave) {
+  const auto opened = folder / "every-byte.txt";
+  const auto saved = folder / "saved.txt";
+  const std::string bytes = EveryByte();
+  drive::WriteBytes(opened, bytes + "\r\n" + bytes + "\r" + bytes + "\n" + bytes + '\0' + "after");
+  const std::string normalised = bytes + "\r\n" + bytes + "\r\n" + bytes + "\r\n" + bytes;
+  Run([&] {
+    drive::ChooseFile(QStringLiteral("Open"), opened);
+    drive::WaitUntilIdle();
+    const QStringList lines = drive::MemoShows().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    // One character a byte, by the Windows-1250 table; the undefined bytes stand for themselves.
+    EXPECT_EQ(lines[0].size(), static_cast<qsizetype>(bytes.size()));
+    const auto shownFor = [&](unsigned char byte) {
+      return lines[0][static_cast<qsizetype>(bytes.find(static_cast<char>(byte)))];
+    };
+    EXPECT_EQ(shownFor(0x80), QChar(0x20AC));
+    EXPECT_EQ(shownFor(0x81), QChar(0x0081));
+    EXPECT_EQ(shownFor(0xA0), QChar(0x00A0));
+    EXPECT_EQ(shownFor(0xAD), QChar(0x00AD));
+    EXPECT_EQ(shownFor(0xB3), QChar(0x0142));
+    drive::ChooseFile(QStringLiteral("Save As..."), saved);
+    drive::WaitUntilIdle();
+    EXPECT_EQ(drive::ReadBytes(saved), normalised);
+  });
+}
+
+TEST_F(BytesTest, ACharacterTheFileCannotHoldShowsAndSavesAsAQuestionMark) {
+  const auto file = folder / "typed.txt";
+  Run([&] {
+    drive::Type(QStringLiteral("a中Ωb😀ł"));
+    EXPECT_EQ(drive::MemoShows(), QStringLiteral("a??b?ł"));
+    drive::ChooseFile(QStringLiteral("Save"), file);
+    drive::WaitUntilIdle();
+    EXPECT_EQ(drive::ReadBytes(file), "a??b?\xB3");
+  });
+}
+
+TEST_F(BytesTest, PastedTextKeepsPolishLettersAndUndoTakesThePasteBack) {
+  Run([] {
+    drive::Type(QStringLiteral("x"));
+    ASSERT_TRUE(drive::RunOnGui([] {
+      QGuiApplication::clipboard()->setText(QStringLiteral("żółć 中文 Ω\n😀 ąę"));
+    }));
+    drive::Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(drive::MemoShows(), QStringLiteral("xżółć ?? ?\n? ąę"));
+    drive::Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(drive::MemoShows(), QStringLiteral("x"));
+  });
+}

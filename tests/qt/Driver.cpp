@@ -1,0 +1,354 @@
+// The driver of the Qt tests. Sections: the session; reading the program; input; dialogs and
+// boxes; files.
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "App.h"
+#include "CodePage1250.h"
+#include "DocumentCommands.h"
+#include "QtCommon.h"
+#include "Unit1.h"
+
+namespace drive {
+
+// ---- The session
+// --------------------------------------------------------------------------------- Steps reach the
+// program's thread as queued calls on the application object, posted only while its event loop
+// runs: from its creation until the loop is about to end.
+
+namespace {
+
+std::mutex gSession;
+bool gLoopRuns = false;
+std::atomic<int> gInputsPending{0};
+
+bool Post(std::function<void()> fn) {
+  std::lock_guard lock(gSession);
+  if (!gLoopRuns)
+    return false;
+  QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+  return true;
+}
+
+bool LoopRuns() {
+  std::lock_guard lock(gSession);
+  return gLoopRuns;
+}
+
+}  // namespace
+
+}  // namespace drive
+
+// Runs as each application object is created, in the program's thread.
+static void OnApplicationCreated() {
+  std::lock_guard lock(drive::gSession);
+  drive::gLoopRuns = true;
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    std::lock_guard ending(drive::gSession);
+    drive::gLoopRuns = false;
+  });
+}
+Q_COREAPP_STARTUP_FUNCTION(OnApplicationCreated)
+
+namespace drive {
+
+bool RunOnGui(const std::function<void()>& fn, std::chrono::milliseconds timeout) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ran = done->get_future();
+  if (!Post([fn, done] {
+        fn();
+        done->set_value();
+      }))
+    return false;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (ran.wait_for(10ms) != std::future_status::ready) {
+    if (!LoopRuns() || std::chrono::steady_clock::now() > deadline)
+      return false;
+  }
+  return true;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (OnGui(condition).value_or(false))
+      return true;
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+int RunWithUser(const std::function<void()>& user) {
+  CurrentFileName.clear();  // as in a new process: the module state of an earlier run is gone
+  std::thread actor([&] {
+    const bool up = WaitUntil([] {
+      QWidget* main = ::MainWindow();
+      return main && main->isVisible() && main->isActiveWindow();
+    });
+    EXPECT_TRUE(up) << "the main window did not come up active";
+    if (up)
+      user();
+    Post([] {
+      if (Application)
+        Application->Terminate();
+    });
+  });
+  const int exitCode = RunLumtex();
+  actor.join();
+  return exitCode;
+}
+
+// ---- Reading the program
+// -------------------------------------------------------------------------
+
+QWidget* MainWindow() {
+  return OnGui([] { return static_cast<QWidget*>(::MainWindow()); }).value_or(nullptr);
+}
+
+QWidget* Memo() {
+  return OnGui([] { return Form1 ? PeerOf(*Form1->Memo1)->widget.data() : nullptr; })
+      .value_or(nullptr);
+}
+
+QWidget* Button(const QString& caption) {
+  return OnGui([caption]() -> QWidget* {
+           if (!Form1)
+             return nullptr;
+           for (TButton* button : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button4,
+                                   Form1->Button5, Form1->Button6})
+             if (FromUtf8(button->Caption) == caption)
+               return PeerOf(*button)->widget.data();
+           return nullptr;
+         })
+      .value_or(nullptr);
+}
+
+QString MemoShows() {
+  return OnGui([] {
+           QStringList lines;
+           const auto* edit = static_cast<QPlainTextEdit*>(PeerOf(*Form1->Memo1)->widget.data());
+           for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+             lines << block.text();
+           return lines.join(QLatin1Char('\n'));
+         })
+      .value_or(QStringLiteral("<program ended>"));
+}
+
+QWidget* Focus() {
+  return OnGui([] { return QApplication::focusWidget(); }).value_or(nullptr);
+}
+
+bool WaitForFocus(QWidget* widget) {
+  return WaitUntil([widget] { return QApplication::focusWidget() == widget; });
+}
+
+QRect RectInForm(QWidget* widget) {
+  return OnGui([widget] { return widget->geometry(); }).value_or(QRect());
+}
+
+QColor ScreenPixel(QWidget* widget, QPoint point) {
+  return OnGui([widget, point] {
+           const QPoint at = widget->mapToGlobal(point);
+           return QGuiApplication::primaryScreen()
+               ->grabWindow(0, at.x(), at.y(), 1, 1)
+               .toImage()
+               .pixelColor(0, 0);
+         })
+      .value_or(QColor());
+}
+
+// ---- Input
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The window that input goes to: the one with the focus, else the modal dialog or the main window.
+QWindow* InputWindow() {
+  if (QWindow* focus = QGuiApplication::focusWindow())
+    return focus;
+  QWidget* target = QApplication::activeModalWidget();
+  if (!target)
+    target = ::MainWindow();
+  return target ? target->windowHandle() : nullptr;
+}
+
+// Posts `input` and waits until the program has taken it: it has run to its end, or a modal
+// dialog other than the one open before has opened meanwhile.
+void Input(std::function<void()> input) {
+  const QWidget* modalBefore =
+      OnGui([] {
+        return static_cast<const QWidget*>(QApplication::activeModalWidget());
+      }).value_or(nullptr);
+  ++gInputsPending;
+  if (!Post([input] {
+        input();
+        --gInputsPending;
+      })) {
+    --gInputsPending;
+    return;
+  }
+  const bool taken = WaitUntil([modalBefore] {
+    return gInputsPending == 0 || QApplication::activeModalWidget() != modalBefore;
+  });
+  EXPECT_TRUE(taken || !LoopRuns()) << "the program did not take the input";
+}
+
+}  // namespace
+
+void Click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  Input([widget] {
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+  });
+}
+
+void Type(const QString& text) {
+  // One key press per character: a surrogate pair is one character.
+  for (qsizetype at = 0; at < text.size();) {
+    const qsizetype length =
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+    const QString typed = text.mid(at, length);
+    at += length;
+    Input([typed] {
+      if (typed == QStringLiteral("\n")) {
+        QTest::keyClick(InputWindow(), Qt::Key_Return);
+        return;
+      }
+      const QChar upper = typed[0].toUpper();
+      const auto key = upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')
+                           ? static_cast<Qt::Key>(upper.unicode())
+                           : Qt::Key_unknown;
+      QTest::sendKeyEvent(QTest::Press, InputWindow(), key, typed, Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, InputWindow(), key, typed, Qt::NoModifier);
+    });
+  }
+}
+
+void Press(int key, Qt::KeyboardModifiers modifiers) {
+  Input([key, modifiers] { QTest::keyClick(InputWindow(), static_cast<Qt::Key>(key), modifiers); });
+}
+
+// ---- Dialogs and boxes
+// ---------------------------------------------------------------------------
+
+QWidget* WaitForModalWidget(const char* className) {
+  QWidget* found = nullptr;
+  WaitUntil([&found, className] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && modal->inherits(className))
+      found = modal;
+    return found != nullptr;
+  });
+  EXPECT_NE(found, nullptr) << "no " << className << " opened; modal: "
+                            << OnGui([] {
+                                 QWidget* modal = QApplication::activeModalWidget();
+                                 return std::string(modal ? modal->metaObject()->className()
+                                                          : "none");
+                               }).value_or("ended");
+  return found;
+}
+
+Box WaitForBox() {
+  QWidget* box = WaitForModalWidget("QDialog");
+  if (!box)
+    return {};
+  return OnGui([box] {
+           Box shown{box, box->windowTitle(), {}};
+           if (auto* message = qobject_cast<QMessageBox*>(box))
+             shown.text = message->text();
+           else if (auto* label = box->findChild<QLabel*>())
+             shown.text = label->text();
+           return shown;
+         })
+      .value_or(Box{});
+}
+
+void PressButton(QWidget* dialog, const QString& text) {
+  ASSERT_NE(dialog, nullptr);
+  QAbstractButton* button =
+      OnGui([dialog, text]() -> QAbstractButton* {
+        for (QAbstractButton* candidate : dialog->findChildren<QAbstractButton*>())
+          if (candidate->isVisible() && candidate->text().remove(QLatin1Char('&')) == text)
+            return candidate;
+        return nullptr;
+      }).value_or(nullptr);
+  ASSERT_NE(button, nullptr) << "no button " << text.toStdString();
+  Click(button);
+}
+
+bool WaitUntilIdle() {
+  return WaitUntil(
+      [] { return QApplication::activeModalWidget() == nullptr && gInputsPending == 0; });
+}
+
+void EnterFileName(QWidget* fileDialog, const std::filesystem::path& file) {
+  ASSERT_NE(fileDialog, nullptr);
+  ASSERT_TRUE(RunOnGui([fileDialog, file] {
+    auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    name->setText(FromPath(file));
+    name->setFocus();
+  }));
+  Press(Qt::Key_Return);
+}
+
+void ChooseFile(const QString& caption, const std::filesystem::path& file) {
+  Click(Button(caption));
+  EnterFileName(WaitForModal<QFileDialog>(), file);
+}
+
+// ---- Files
+// ---------------------------------------------------------------------------------------
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lumtex-qt.XXXXXX").string();
+  path_ = ::mkdtemp(pattern.data());
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string Windows1250(const QString& text) {
+  std::string bytes(static_cast<std::size_t>(text.size()), '\0');
+  NarrowCp1250(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size())),
+               bytes.data());
+  return bytes;
+}
+
+}  // namespace drive
