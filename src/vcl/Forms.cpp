@@ -9,22 +9,6 @@
 
 TApplication* Application = nullptr;
 
-namespace {
-
-// value * num / den, rounded to the nearest integer, halves away from zero; den is positive.
-int MulDivRounded(int value, int num, int den) {
-  const long long product = static_cast<long long>(value) * num;
-  return static_cast<int>((product >= 0 ? product + den / 2 : product - den / 2) / den);
-}
-
-}  // namespace
-
-int ScaledFontHeight(int height, int num, int den, int dpi) {
-  constexpr int kPointsPerInch = 72;
-  const int points = MulDivRounded(height, kPointsPerInch, dpi);
-  return MulDivRounded(MulDivRounded(points, num, den), dpi, kPointsPerInch);
-}
-
 std::string ExceptionDisplayText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
     return message + ".";

@@ -48,13 +48,6 @@ class TForm : public TWinControl {
   std::unique_ptr<Peer> peer_;
 };
 
-// The height of a font of `height` pixels (negative: character height) on a screen of `dpi`,
-// once the layout is scaled by num / den: its point size on that screen is scaled and rounded,
-// then turned back into pixels for the screen (on a 96 dpi screen the edit area's -19 pixels are
-// 14 points). Each step rounds to the nearest integer. The ratio already follows the screen's
-// resolution, so the point size is taken on the screen, not on the screen the layout was made for.
-int ScaledFontHeight(int height, int num, int den, int dpi);
-
 // The text of the error box for a failure's message: a "." is appended to a message whose last
 // character has a code above that of ".".
 std::string ExceptionDisplayText(const std::string& message);

@@ -75,13 +75,7 @@ void TForm::Peer::ScaleToScreen() {
   for (TControl* control : form.ChildControls()) {
     ControlPeer* peer = PeerOf(*control);
     if (measured != form.TextHeight) {
-      auto scale = [&](int value) { return MulDiv(value, measured, form.TextHeight); };
-      const int right = scale(control->Left + control->Width);
-      const int bottom = scale(control->Top + control->Height);
-      control->Left = scale(control->Left);
-      control->Top = scale(control->Top);
-      control->Width = right - control->Left;
-      control->Height = bottom - control->Top;
+      control->ScaleBounds(measured, form.TextHeight);
       if (peer)
         peer->ScaleFont(measured, form.TextHeight, dpi);
     }
