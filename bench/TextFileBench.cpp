@@ -189,6 +189,21 @@ void Narrow(benchmark::State& state, std::size_t size, bool accented) {
       state, size, size, [] {}, [&] { NarrowCp1250(chars, bytes.data()); });
 }
 
+// What the edit area keeps of a paste of `size` characters: prose with 5% Polish letters, and with
+// `outside` also one character in a hundred outside the table (CJK, Greek, an emoji), each of which
+// becomes '?' in a new text; with none, the text is taken as it is and nothing is copied.
+void Keep(benchmark::State& state, std::size_t size, bool outside) {
+  const std::wstring table = WidenCp1250(MakeText(size, Breaks::CrLf, true));
+  std::wstring chars;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    static const wchar_t* const kOutside[] = {L"\u4E2D", L"\u03A9", L"\U0001F600"};
+    chars += outside && i % 100 == 50 ? kOutside[i / 100 % 3] : std::wstring(1, table[i]);
+  }
+  Measure(
+      state, size, size * sizeof(wchar_t), [] {},
+      [&] { benchmark::DoNotOptimize(KeepInCp1250(chars)); });
+}
+
 void Load(benchmark::State& state, std::size_t size, Breaks breaks) {
   const std::string text = MakeText(size, breaks);
   const BenchFile file("lumtex-bench-load.txt", text);
@@ -264,6 +279,19 @@ void RegisterAll() {
     add("peer: Python universal newlines LF",
         [kPython](benchmark::State& s, std::size_t n) { Peer(s, n, kPython); });
   }
+
+  // A paste into the edit area: 1 MiB of characters, with and without characters to replace.
+  const auto addPaste = [](const std::string& name, auto function) {
+    benchmark::RegisterBenchmark((name + "/1MiB").c_str(), function, kMiB)
+        ->UseManualTime()
+        ->Iterations(30)
+        ->Unit(benchmark::kMillisecond);
+  };
+  addPaste("memcpy", Memcpy);
+  addPaste("KeepInCp1250 all in the table",
+           [](benchmark::State& s, std::size_t n) { Keep(s, n, false); });
+  addPaste("KeepInCp1250 1% outside the table",
+           [](benchmark::State& s, std::size_t n) { Keep(s, n, true); });
 }
 
 }  // namespace

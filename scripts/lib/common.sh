@@ -13,12 +13,17 @@ die() {
 }
 
 # --- packages -----------------------------------------------------------------------------------
+# What the native Linux program needs to build and run, with the face that stands in for the
+# window definition's.
+readonly LUMTEX_NATIVE_PACKAGES=(
+  g++ cmake make googletest libgtest-dev libbenchmark-dev qt6-base-dev fonts-liberation2
+)
 # Everything the builds, the tests and the Wine setup need, from Debian.
 readonly LUMTEX_PACKAGES=(
-  g++ cmake make googletest libgtest-dev libbenchmark-dev
+  "${LUMTEX_NATIVE_PACKAGES[@]}"
   clang libclang-rt-dev python3
   g++-mingw-w64-x86-64-posix mingw-w64
-  wine wine64 fonts-wine xvfb x11-utils locales imagemagick acl
+  wine wine64 fonts-wine xvfb x11-utils xdotool locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
 )
 
@@ -26,10 +31,12 @@ package_installed() {
   [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
 }
 
-# Installs the packages that are missing; the package lists are refreshed only when something is.
+# Installs those of the given packages (by default all of the above) that are missing; the package
+# lists are refreshed only when something is.
 ensure_packages() {
   local missing=() package
-  for package in "${LUMTEX_PACKAGES[@]}"; do
+  (($#)) || set -- "${LUMTEX_PACKAGES[@]}"
+  for package in "$@"; do
     package_installed "$package" || missing+=("$package")
   done
   ((${#missing[@]} == 0)) && return

@@ -1,7 +1,8 @@
 // The Windows-1250 table. Bytes 0x00-0x7F are ASCII; the upper half is listed below. The inverse
 // is a table over every UTF-16 code unit, built once, so narrowing is one lookup per character.
 // Sections: the tables; the plain conversions; the SSE2 ones, which turn 16 ASCII bytes or
-// characters at once and look up only the others.
+// characters at once and look up only the others; the edit area's input. Every conversion comes
+// for characters of 16 bits (char16_t, and wchar_t on Windows) and of 32 (wchar_t elsewhere).
 #include "CodePage1250.h"
 
 #include <algorithm>
@@ -69,6 +70,22 @@ char NarrowChar(const FromUnicodeTable& table, Char c) {
   return static_cast<char>(code < table.size() ? table[code] : '?');
 }
 
+template <class Char>
+bool InTable(const FromUnicodeTable& table, Char c) {
+  const auto code = static_cast<std::uint32_t>(c);
+  return code < table.size() && (table[code] != '?' || code == '?');
+}
+
+// The code units of the character that starts at chars[at]: 2 for a surrogate pair, else 1.
+template <class Char>
+std::size_t UnitsAt(std::basic_string_view<Char> chars, std::size_t at) {
+  const auto high = static_cast<std::uint32_t>(chars[at]) - 0xD800;
+  return high < 0x400 && at + 1 < chars.size() &&
+                 static_cast<std::uint32_t>(chars[at + 1]) - 0xDC00 < 0x400
+             ? 2
+             : 1;
+}
+
 }  // namespace
 
 // ---- Plain conversions -------------------------------------------------------------------------
@@ -82,10 +99,12 @@ void WidenPlain(std::string_view bytes, Char* out) {
 }
 
 template <class Char>
-void NarrowPlain(std::basic_string_view<Char> chars, char* out) {
+std::size_t NarrowPlain(std::basic_string_view<Char> chars, char* out) {
   const FromUnicodeTable& table = FromUnicode();
-  for (Char c : chars)
-    *out++ = NarrowChar(table, c);
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < chars.size(); i += UnitsAt(chars, i))
+    out[written++] = NarrowChar(table, chars[i]);
+  return written;
 }
 
 }  // namespace
@@ -96,11 +115,11 @@ void WidenCp1250Reference(std::string_view bytes, wchar_t* out) {
 void WidenCp1250Reference(std::string_view bytes, char16_t* out) {
   WidenPlain(bytes, out);
 }
-void NarrowCp1250Reference(std::wstring_view chars, char* out) {
-  NarrowPlain(chars, out);
+std::size_t NarrowCp1250Reference(std::wstring_view chars, char* out) {
+  return NarrowPlain(chars, out);
 }
-void NarrowCp1250Reference(std::u16string_view chars, char* out) {
-  NarrowPlain(chars, out);
+std::size_t NarrowCp1250Reference(std::u16string_view chars, char* out) {
+  return NarrowPlain(chars, out);
 }
 
 // ---- SSE2 --------------------------------------------------------------------------------------
@@ -125,6 +144,41 @@ void Store(void* to, __m128i value) {
     _mm_stream_si128(static_cast<__m128i*>(to), value);  // `to` is 16-byte aligned
   else
     _mm_storeu_si128(static_cast<__m128i*>(to), value);
+}
+
+template <class Char>
+bool IsSurrogate(Char c) {
+  return static_cast<std::uint32_t>(c) - 0xD800 < 0x800;
+}
+
+// Bit n set: character n of the 16 from `from` is not ASCII.
+template <class Char>
+unsigned NonAscii(const Char* from) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i isAscii;
+  if constexpr (sizeof(Char) == 2) {
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    isAscii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(Load(from), notAscii), zero),
+                              _mm_cmpeq_epi16(_mm_and_si128(Load(from + 8), notAscii), zero));
+  } else {
+    const __m128i notAscii = _mm_set1_epi32(~0x7F);
+    const auto ascii = [&](const Char* at) {
+      return _mm_cmpeq_epi32(_mm_and_si128(Load(at), notAscii), zero);
+    };
+    isAscii = _mm_packs_epi16(_mm_packs_epi32(ascii(from), ascii(from + 4)),
+                              _mm_packs_epi32(ascii(from + 8), ascii(from + 12)));
+  }
+  return ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu;
+}
+
+// The 16 characters from `from` packed to bytes; those from 0x80 up saturate.
+template <class Char>
+__m128i Pack(const Char* from) {
+  if constexpr (sizeof(Char) == 2)
+    return _mm_packus_epi16(Load(from), Load(from + 8));
+  else
+    return _mm_packus_epi16(_mm_packs_epi32(Load(from), Load(from + 4)),
+                            _mm_packs_epi32(Load(from + 8), Load(from + 12)));
 }
 
 // The number of characters to write one by one before `out` is aligned for streaming stores.
@@ -184,44 +238,24 @@ void Widen(std::string_view bytes, Char* out) {
   WidenPlain(bytes.substr(done), out + done);
 }
 
-// Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them.
+// Packs 16 characters to bytes, then looks up those from 0x80 up: the pack saturates them. A
+// surrogate, which neither a loaded file nor the edit area's kept input holds, hands the rest to
+// the plain form, which writes one byte for a pair and so shifts the output after it.
 template <class Char>
-void Narrow(std::basic_string_view<Char> chars, char* out) {
+std::size_t Narrow(std::basic_string_view<Char> chars, char* out) {
   const FromUnicodeTable& table = FromUnicode();
-  const __m128i zero = _mm_setzero_si128();
   std::size_t i = 0;
   for (; i + 16 <= chars.size(); i += 16, out += 16) {
     const Char* const from = chars.data() + i;
-    __m128i packed;
-    __m128i isAscii;  // 0xFF in each byte whose character is below 0x80
-    if constexpr (sizeof(Char) == 2) {
-      const __m128i a = Load(from);
-      const __m128i b = Load(from + 8);
-      const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-      packed = _mm_packus_epi16(a, b);
-      isAscii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero),
-                                _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero));
-    } else {
-      const __m128i a = Load(from);
-      const __m128i b = Load(from + 4);
-      const __m128i c = Load(from + 8);
-      const __m128i d = Load(from + 12);
-      const __m128i notAscii = _mm_set1_epi32(~0x7F);
-      const auto ascii = [&](__m128i v) {
-        return _mm_cmpeq_epi32(_mm_and_si128(v, notAscii), zero);
-      };
-      packed = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
-      isAscii =
-          _mm_packs_epi16(_mm_packs_epi32(ascii(a), ascii(b)), _mm_packs_epi32(ascii(c), ascii(d)));
-    }
-    Store<false>(out, packed);
-    for (auto other = ~static_cast<unsigned>(_mm_movemask_epi8(isAscii)) & 0xFFFFu; other != 0;
-         other &= other - 1) {
+    Store<false>(out, Pack(from));
+    for (unsigned other = NonAscii(from); other != 0; other &= other - 1) {
       const int at = std::countr_zero(other);
+      if (IsSurrogate(from[at]))
+        return i + NarrowPlain(chars.substr(i), out);
       out[at] = NarrowChar(table, from[at]);
     }
   }
-  NarrowPlain(chars.substr(i), out);
+  return i + NarrowPlain(chars.substr(i), out);
 }
 
 }  // namespace
@@ -236,8 +270,8 @@ void Widen(std::string_view bytes, Char* out) {
 }
 
 template <class Char>
-void Narrow(std::basic_string_view<Char> chars, char* out) {
-  NarrowPlain(chars, out);
+std::size_t Narrow(std::basic_string_view<Char> chars, char* out) {
+  return NarrowPlain(chars, out);
 }
 
 }  // namespace
@@ -250,11 +284,11 @@ void WidenCp1250(std::string_view bytes, wchar_t* out) {
 void WidenCp1250(std::string_view bytes, char16_t* out) {
   Widen(bytes, out);
 }
-void NarrowCp1250(std::wstring_view chars, char* out) {
-  Narrow(chars, out);
+std::size_t NarrowCp1250(std::wstring_view chars, char* out) {
+  return Narrow(chars, out);
 }
-void NarrowCp1250(std::u16string_view chars, char* out) {
-  Narrow(chars, out);
+std::size_t NarrowCp1250(std::u16string_view chars, char* out) {
+  return Narrow(chars, out);
 }
 
 std::wstring WidenCp1250(std::string_view bytes) {
@@ -265,6 +299,56 @@ std::wstring WidenCp1250(std::string_view bytes) {
 
 std::string NarrowCp1250(std::wstring_view chars) {
   std::string bytes(chars.size(), '\0');
-  NarrowCp1250(chars, bytes.data());
+  bytes.resize(NarrowCp1250(chars, bytes.data()));
   return bytes;
+}
+
+// ---- The edit area's input ---------------------------------------------------------------------
+
+namespace {
+
+// The position of the first character outside the table, or chars.size(). Blocks of ASCII
+// characters are passed over 16 at once where SSE2 is there.
+template <class Char>
+std::size_t FindOutsideCp1250(std::basic_string_view<Char> chars) {
+  const FromUnicodeTable& table = FromUnicode();
+  std::size_t i = 0;
+#ifdef __SSE2__
+  for (; i + 16 <= chars.size(); i += 16) {
+    for (unsigned other = NonAscii(chars.data() + i); other != 0; other &= other - 1) {
+      const std::size_t at = i + std::countr_zero(other);
+      if (!InTable(table, chars[at]))
+        return at;
+    }
+  }
+#endif
+  while (i < chars.size() && InTable(table, chars[i]))
+    ++i;
+  return i;
+}
+
+template <class Char>
+std::optional<std::basic_string<Char>> Keep(std::basic_string_view<Char> chars) {
+  std::size_t outside = FindOutsideCp1250(chars);
+  if (outside == chars.size())
+    return std::nullopt;
+  std::basic_string<Char> kept;
+  kept.reserve(chars.size());
+  while (outside != chars.size()) {
+    kept.append(chars.substr(0, outside));
+    kept += static_cast<Char>('?');
+    chars.remove_prefix(outside + UnitsAt(chars, outside));
+    outside = FindOutsideCp1250(chars);
+  }
+  kept.append(chars);
+  return kept;
+}
+
+}  // namespace
+
+std::optional<std::wstring> KeepInCp1250(std::wstring_view chars) {
+  return Keep(chars);
+}
+std::optional<std::u16string> KeepInCp1250(std::u16string_view chars) {
+  return Keep(chars);
 }

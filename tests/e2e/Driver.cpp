@@ -2,6 +2,7 @@
 // settings; the Linux side.
 #include "Driver.h"
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
@@ -47,6 +48,10 @@ using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcCloser>;
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter>;
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, ObjectDeleter>;
 using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, ObjectDeleter>;
+struct WindowDestroyer {
+  void operator()(HWND window) const { DestroyWindow(window); }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
 // The screen's device context, borrowed for as long as the object lives.
 class ScreenDc {
@@ -332,6 +337,28 @@ void User::Click(HWND control) {
     return input;
   };
   Send({mouse(0), mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)});
+}
+
+void PutOnClipboard(const std::wstring& text) {
+  // Data can only be set while a window owns the clipboard: a message-only one of this program,
+  // gone once the data is set: while it lives in this thread, which handles no messages, Wine
+  // keeps another program's OpenClipboard waiting 5 s for it.
+  const UniqueWindow owner(
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+  if (!WaitUntil([&] { return OpenClipboard(owner.get()) != FALSE; }))  // another may hold it
+    FailWithLastError("cannot open the clipboard");
+  HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* chars = data ? static_cast<wchar_t*>(GlobalLock(data)) : nullptr;
+  if (chars) {
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, chars);
+    GlobalUnlock(data);
+  }
+  const bool put = chars && EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, data);
+  if (!put && data)
+    GlobalFree(data);  // the clipboard took it only if put
+  CloseClipboard();
+  if (!put)
+    FailWithLastError("cannot put the text on the clipboard");
 }
 
 // --- the program --------------------------------------------------------------------------------

@@ -113,6 +113,9 @@ class User {
   HWND window_;
 };
 
+// Puts `text` on the clipboard as Unicode text, as a copy in another program does.
+void PutOnClipboard(const std::wstring& text);
+
 // --- the program --------------------------------------------------------------------------------
 inline constexpr wchar_t kMainCaption[] = L"Lumtex v0.1";
 

@@ -1,12 +1,15 @@
 // The Windows-1250 table both ways on arbitrary input. Bytes: widening and narrowing again gives
 // the bytes back. Characters (the input read as UTF-16 code units, and where wchar_t is wider also
 // as whole wchar_t values): narrowing writes one byte per character, the table's byte for a
-// character in the table's image and '?' for any other. Buffers have exactly the length asked
-// for, so that AddressSanitizer catches a read or write past either end.
+// character in the table's image and '?' for any other, a surrogate pair being one character; and
+// the text that the edit area keeps of them widens from exactly the bytes that narrowing writes.
+// Buffers have exactly the length asked for, so that AddressSanitizer catches a read or write past
+// either end.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,20 +40,34 @@ void CheckBytesRoundTrip(std::string_view bytes) {
   std::vector<wchar_t> chars(bytes.size());
   WidenCp1250(bytes, chars.data());
   std::vector<char> narrowed(chars.size());
-  NarrowCp1250(std::wstring_view(chars.data(), chars.size()), narrowed.data());
-  FUZZ_CHECK(std::string_view(narrowed.data(), narrowed.size()) == bytes);
+  const std::size_t written =
+      NarrowCp1250(std::wstring_view(chars.data(), chars.size()), narrowed.data());
+  FUZZ_CHECK(std::string_view(narrowed.data(), written) == bytes);
   FUZZ_CHECK(WidenCp1250(bytes) == std::wstring_view(chars.data(), chars.size()));
 }
 
+bool IsSurrogatePair(const std::vector<wchar_t>& chars, std::size_t at) {
+  return at + 1 < chars.size() && chars[at] >= 0xD800 && chars[at] <= 0xDBFF &&
+         chars[at + 1] >= 0xDC00 && chars[at + 1] <= 0xDFFF;
+}
+
 void CheckNarrow(const std::vector<wchar_t>& chars) {
+  const std::wstring_view text(chars.data(), chars.size());
   std::vector<char> bytes(chars.size());
-  NarrowCp1250(std::wstring_view(chars.data(), chars.size()), bytes.data());
-  for (std::size_t i = 0; i < chars.size(); ++i) {
+  const std::size_t written = NarrowCp1250(text, bytes.data());
+  std::size_t byte = 0;
+  for (std::size_t i = 0; i < chars.size(); i += IsSurrogatePair(chars, i) ? 2 : 1, ++byte) {
+    FUZZ_CHECK(byte < written);
     const auto found = ImageBytes().find(chars[i]);
-    FUZZ_CHECK(bytes[i] == (found == ImageBytes().end() ? '?' : found->second));
+    FUZZ_CHECK(bytes[byte] == (found == ImageBytes().end() ? '?' : found->second));
   }
-  FUZZ_CHECK(NarrowCp1250(std::wstring_view(chars.data(), chars.size())) ==
-             std::string_view(bytes.data(), bytes.size()));
+  FUZZ_CHECK(byte == written);
+  const std::string_view saved(bytes.data(), written);
+  FUZZ_CHECK(NarrowCp1250(text) == saved);
+
+  const std::optional<std::wstring> kept = KeepInCp1250(text);
+  FUZZ_CHECK(WidenCp1250(saved) == (kept ? std::wstring_view(*kept) : text));
+  FUZZ_CHECK(!kept || *kept != text);
 }
 
 }  // namespace

@@ -65,9 +65,8 @@ TEST_F(BytesTest, ACharacterTheFileCannotHoldShowsAndSavesAsAQuestionMark) {
 TEST_F(BytesTest, PastedTextKeepsPolishLettersAndUndoTakesThePasteBack) {
   Run([] {
     drive::Type(QStringLiteral("x"));
-    ASSERT_TRUE(drive::RunOnGui([] {
-      QGuiApplication::clipboard()->setText(QStringLiteral("żółć 中文 Ω\n😀 ąę"));
-    }));
+    ASSERT_TRUE(drive::RunOnGui(
+        [] { QGuiApplication::clipboard()->setText(QStringLiteral("żółć 中文 Ω\n😀 ąę")); }));
     drive::Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(drive::MemoShows(), QStringLiteral("xżółć ?? ?\n? ąę"));
     drive::Press(Qt::Key_Z, Qt::ControlModifier);

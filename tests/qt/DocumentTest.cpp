@@ -77,14 +77,17 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
       QWidget* dialog = drive::WaitForModal<QFileDialog>();
       drive::EnterFileName(dialog, file);
       const drive::Box prompt = drive::WaitForBox();  // replace the file?
-      EXPECT_TRUE(prompt.text.contains(QStringLiteral("existing.txt"))) << prompt.text.toStdString();
+      EXPECT_TRUE(prompt.text.contains(QStringLiteral("existing.txt")))
+          << prompt.text.toStdString();
       drive::PressButton(prompt.window, QString::fromLatin1(answer));
-      if (QString::fromLatin1(answer) == QStringLiteral("No")) {  // the dialog stays for another name
+      if (QString::fromLatin1(answer) ==
+          QStringLiteral("No")) {  // the dialog stays for another name
         EXPECT_EQ(drive::WaitForModal<QFileDialog>(), dialog);
         drive::PressButton(dialog, QStringLiteral("Cancel"));
       }
       drive::WaitUntilIdle();
-      EXPECT_EQ(drive::ReadBytes(file), QString::fromLatin1(answer) == QStringLiteral("Yes") ? "new" : "old");
+      EXPECT_EQ(drive::ReadBytes(file),
+                QString::fromLatin1(answer) == QStringLiteral("Yes") ? "new" : "old");
     }
   });
 }
@@ -111,7 +114,8 @@ TEST_F(DocumentTest, TheFileDialogsOfferTheTextFilterAndRememberTheirOwnNames) {
     ASSERT_TRUE(shown);
     const auto& [selected, filters, filter] = *shown;
     EXPECT_EQ(selected, QString::fromStdString(saved.string()));
-    EXPECT_EQ(filters, QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(filters,
+              QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
     EXPECT_EQ(filter, QStringLiteral("Text Files (*.txt)"));
     drive::PressButton(dialog, QStringLiteral("Cancel"));
     drive::WaitUntilIdle();

@@ -100,6 +100,16 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
+bool WaitForEnd(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (LoopRuns()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
 int RunWithUser(const std::function<void()>& user) {
   CurrentFileName.clear();  // as in a new process: the module state of an earlier run is gone
   std::thread actor([&] {
@@ -195,23 +205,25 @@ QWindow* InputWindow() {
 }
 
 // Posts `input` and waits until the program has taken it: it has run to its end, or a modal
-// dialog other than the one open before has opened meanwhile.
+// dialog other than the one open before has opened meanwhile (an input that opens a dialog runs
+// until the dialog closes).
 void Input(std::function<void()> input) {
   const QWidget* modalBefore =
       OnGui([] {
         return static_cast<const QWidget*>(QApplication::activeModalWidget());
       }).value_or(nullptr);
+  auto done = std::make_shared<std::atomic<bool>>(false);
   ++gInputsPending;
-  if (!Post([input] {
+  if (!Post([input, done] {
         input();
+        *done = true;
         --gInputsPending;
       })) {
     --gInputsPending;
     return;
   }
-  const bool taken = WaitUntil([modalBefore] {
-    return gInputsPending == 0 || QApplication::activeModalWidget() != modalBefore;
-  });
+  const bool taken = WaitUntil(
+      [modalBefore, done] { return *done || QApplication::activeModalWidget() != modalBefore; });
   EXPECT_TRUE(taken || !LoopRuns()) << "the program did not take the input";
 }
 
@@ -230,8 +242,7 @@ void Type(const QString& text) {
   // One key press per character: a surrogate pair is one character.
   for (qsizetype at = 0; at < text.size();) {
     const qsizetype length =
-        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
-                                                                                             : 1;
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
     const QString typed = text.mid(at, length);
     at += length;
     Input([typed] {
@@ -333,8 +344,8 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumtex-qt.XXXXXX").string();
+TempFolder::TempFolder(const std::filesystem::path& parent) {
+  std::string pattern = (parent / "lumtex-qt.XXXXXX").string();
   path_ = ::mkdtemp(pattern.data());
 }
 

@@ -51,10 +51,13 @@ auto OnGui(F fn) -> std::optional<decltype(fn())> {
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = kTimeout);
 
-// Runs Lumtex, as from a fresh start of the program, until it ends, while `user` acts on it from another thread once its main window is
-// up and active; gives the exit code. A program still running when `user` returns is ended as the
-// end of a session ends it.
+// Runs Lumtex, as from a fresh start of the program, until it ends, while `user` acts on it from
+// another thread once its main window is up and active; gives the exit code. A program still
+// running when `user` returns is ended as the end of a session ends it.
 int RunWithUser(const std::function<void()>& user);
+
+// Waits until the program has ended its event loop by itself.
+bool WaitForEnd(std::chrono::milliseconds timeout = kTimeout);
 
 // ---- Reading the program
 // -------------------------------------------------------------------------
@@ -115,7 +118,7 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // A fresh empty folder, removed with its contents when the object goes.
 class TempFolder {
  public:
-  TempFolder();
+  explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

@@ -1,6 +1,9 @@
 // The Windows-1250 table between document bytes and the characters the screen shows.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -29,5 +32,71 @@ TEST(CodePage1250, MapsTheWindows1250Letters) {
 TEST(CodePage1250, CharactersOutsideTheTableBecomeQuestionMarks) {
   EXPECT_EQ(NarrowCp1250(L"a\u00E6\u4E2D\uFFFFb"), "a???b");
 }
+
+// ---- What the edit area keeps of text entering it ----------------------------------------------
+
+std::wstring Units(std::initializer_list<unsigned> units) {
+  std::wstring chars;
+  for (unsigned unit : units)
+    chars += static_cast<wchar_t>(unit);
+  return chars;
+}
+
+std::wstring EveryCharacterOfTheTable() {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte)
+    bytes += static_cast<char>(byte);
+  return WidenCp1250(bytes);
+}
+
+const std::wstring kEmoji = Units({0xD83D, 0xDE00});  // U+1F600 as a surrogate pair
+const std::wstring kHigh = Units({0xD83D});
+const std::wstring kLow = Units({0xDE00});
+const std::wstring k15 = L"abcdefghijklmno";  // puts the next character at the end of a block
+
+struct KeepCase {
+  const char* name;
+  std::wstring entering;
+  std::optional<std::wstring> kept;  // none: taken as it is
+  friend void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class KeepInCp1250Test : public testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepInCp1250Test, KeepsWhatSaveWrites) {
+  const KeepCase& c = GetParam();
+  EXPECT_EQ(KeepInCp1250(c.entering), c.kept);
+  // The screen shows what Save writes: the bytes of the text entering, read back, are the kept
+  // text, and the kept text saves as the same bytes.
+  const std::string saved = NarrowCp1250(c.entering);
+  const std::wstring shown = c.kept.value_or(c.entering);
+  EXPECT_EQ(WidenCp1250(saved), shown);
+  EXPECT_EQ(NarrowCp1250(shown), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepInCp1250Test,
+    testing::Values(
+        KeepCase{"Empty", L"", std::nullopt},
+        KeepCase{"EveryCharacterOfTheTable", EveryCharacterOfTheTable(), std::nullopt},
+        KeepCase{"PolishLetters", L"zażółć gęślą jaźń ŻÓŁW", std::nullopt},
+        KeepCase{"QuestionMarkItself", L"why?", std::nullopt},
+        KeepCase{"LineBreaksTabsAndControls", L"a\r\nb\tc\x1B\x7F", std::nullopt},
+        KeepCase{"C1ControlsOfTheUndefinedBytes", L"\u0081\u0083\u0088\u0090\u0098", std::nullopt},
+        KeepCase{"OtherC1ControlsAreOutside", L"\u0080\u009F", L"??"},
+        KeepCase{"NoBreakSpaceAndSoftHyphen", L"a\u00A0b\u00ADc", std::nullopt},
+        KeepCase{"CjkGreekAndOthersOfTheBmp", L"a\u4E2D\u03A9\u00E6\uFFFD\uFFFFb", L"a?????b"},
+        KeepCase{"SurrogatePairIsOneCharacter", L"a" + kEmoji + L"b", L"a?b"},
+        KeepCase{"TwoPairs", kEmoji + kEmoji, L"??"},
+        KeepCase{"CharacterBeyondTheBmp", L"\U0001F600\U00010142", L"??"},
+        KeepCase{"LoneHighSurrogate", L"a" + kHigh + L"b", L"a?b"},
+        KeepCase{"LoneHighSurrogateAtTheEnd", L"a" + kHigh, L"a?"},
+        KeepCase{"LoneLowSurrogate", kLow + L"b", L"?b"},
+        KeepCase{"HighBeforeAPair", kHigh + kEmoji, L"??"},
+        KeepCase{"PairAcrossABlockEdge", k15 + kEmoji + L"z", k15 + L"?z"},
+        KeepCase{"OutsideAtTheEndOfABlock", k15 + L"\u4E2D" + k15 + L"\u03A9",
+                 k15 + L"?" + k15 + L"?"},
+        KeepCase{"PolishAndOutsideMixed", L"zażółć 中 Ω 😀 gęślą", L"zażółć ? ? ? gęślą"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -134,7 +134,7 @@ void ExpectTableMatchesReference(const std::string& bytes) {
   ASSERT_TRUE(chars == expected);
 
   std::string narrowed(chars.size(), '\0');
-  NarrowCp1250(std::basic_string_view<Char>(chars), narrowed.data());
+  narrowed.resize(NarrowCp1250(std::basic_string_view<Char>(chars), narrowed.data()));
   EXPECT_EQ(narrowed, bytes);
 }
 
@@ -191,18 +191,18 @@ void ExpectNarrowedLikeTheReference(const std::vector<Char>& unusual) {
       chars += choice < unusual.size() ? unusual[choice] : static_cast<Char>('a' + choice);
     }
     std::string expected(chars.size(), '\0');
-    NarrowCp1250Reference(std::basic_string_view<Char>(chars), expected.data());
+    expected.resize(NarrowCp1250Reference(std::basic_string_view<Char>(chars), expected.data()));
     std::string actual(chars.size(), '\0');
-    NarrowCp1250(std::basic_string_view<Char>(chars), actual.data());
+    actual.resize(NarrowCp1250(std::basic_string_view<Char>(chars), actual.data()));
     EXPECT_EQ(actual, expected) << sizeof(Char) * 8 << "-bit, length " << length;
   }
 }
 
 TEST(TableKernels, NarrowLikeTheReferenceOutsideTheTable) {
-  // Characters just above ASCII, outside the table, at the top of UTF-16, and beyond it where
-  // wchar_t is wider than 16 bits.
-  const std::vector<char16_t> unusual = {0x80,   0xFF,   0x100,  0x7FF,  0x4E2D,
-                                         0x8000, 0xFF80, 0xFFFF, 0x0142, 0xD800};
+  // Characters just above ASCII, outside the table, at the top of UTF-16, surrogates (in pairs
+  // and alone), and beyond UTF-16 where wchar_t is wider than 16 bits.
+  const std::vector<char16_t> unusual = {0x80,   0xFF,   0x100,  0x7FF,  0x4E2D, 0x8000,
+                                         0xFF80, 0xFFFF, 0xD83D, 0xDE00, 0x0142};
   ExpectNarrowedLikeTheReference(unusual);
   std::vector<wchar_t> wide(unusual.begin(), unusual.end());
   if constexpr (sizeof(wchar_t) > 2)

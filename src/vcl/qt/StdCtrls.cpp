@@ -61,27 +61,15 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers) {
 
 // ---- The edit area's widget ---------------------------------------------------------------------
 
-// Text that enters the edit area keeps to the characters that a document can hold: one that the
-// Windows-1250 table has no byte for becomes "?", which is what Save would write for it, so that
-// the screen always shows what Save writes. A surrogate pair is one character and becomes one "?".
-// Returns nullopt when the text needs no change.
+// Text that enters the edit area keeps to the characters that a document can hold, each other
+// one becoming the "?" that Save writes for it, so that the screen always shows what Save writes.
+// Nullopt when the text needs no change.
 std::optional<QString> KeptInTable(const QString& text) {
-  const std::u16string_view chars(reinterpret_cast<const char16_t*>(text.utf16()),
-                                  static_cast<std::size_t>(text.size()));
-  std::string bytes(chars.size(), '\0');
-  NarrowCp1250(chars, bytes.data());
-  QString kept(text.size(), Qt::Uninitialized);
-  WidenCp1250(bytes, reinterpret_cast<char16_t*>(kept.data()));
-  if (kept == text)
+  const std::optional<std::u16string> kept = KeepInCp1250(
+      {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
+  if (!kept)
     return std::nullopt;
-  qsizetype to = 0;
-  for (qsizetype from = 0; from < text.size(); ++from, ++to) {
-    kept[to] = kept[from];
-    if (text[from].isHighSurrogate() && from + 1 < text.size() && text[from + 1].isLowSurrogate())
-      ++from;
-  }
-  kept.truncate(to);
-  return kept;
+  return QString::fromUtf16(kept->data(), static_cast<qsizetype>(kept->size()));
 }
 
 // The edit area: its key-downs raise OnKeyDown before the widget's own processing of the same
@@ -239,14 +227,14 @@ std::string TMemoStrings::Text() const {
   char* out = text.data();
   for (std::size_t start = 0;;) {
     const std::size_t end = std::min(chars.find(kBlockEnd, start), chars.size());
-    NarrowCp1250(chars.substr(start, end - start), out);
-    out += end - start;
+    out += NarrowCp1250(chars.substr(start, end - start), out);
     if (end == chars.size())
       break;
     *out++ = '\r';
     *out++ = '\n';
     start = end + 1;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 

@@ -1,14 +1,19 @@
-// The edit area and the push button on Win32. Sections: control peers; the edit area; its text;
-// the push button.
+// The edit area and the push button on Win32. Sections: control peers; the edit area's input; the
+// edit area; its text; the push button.
 #include <algorithm>
+#include <cwchar>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
 #include "CodePage1250.h"
 #include "Win32Common.h"
 
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <commctrl.h>
+#include <imm.h>
 
 // ---- Control peers ------------------------------------------------------------------------------
 
@@ -39,6 +44,147 @@ ControlPeer* PeerOfWindow(HWND window) {
     return nullptr;
   return reinterpret_cast<ControlPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
+
+// ---- The edit area's input ----------------------------------------------------------------------
+// Text is kept inside the Windows-1250 table as it enters the edit area, each character outside it
+// becoming the '?' that Save writes for it (KeepInCp1250), so the area always shows what Save
+// writes. Only the entering text is looked at, never what the area already holds. The control
+// takes text from typed characters, input-method results, the clipboard, and the messages that
+// set or replace text; it is no drop target.
+
+namespace {
+
+// The character that the control gets for the code unit or code point `c`.
+WPARAM KeptCharacter(WPARAM c) {
+  const auto unit = static_cast<wchar_t>(c);
+  return c > 0xFFFF || KeepInCp1250({&unit, 1}) ? L'?' : c;
+}
+
+// Typed characters come one UTF-16 code unit a message (WM_CHAR, WM_IME_CHAR), so a character
+// beyond U+FFFF comes as two surrogates: the first becomes the '?', shown at once, and the second
+// is dropped. One object follows one kind of message.
+class TypedUnits {
+ public:
+  // The unit that the control gets for `unit`; none: the unit is dropped.
+  std::optional<WPARAM> Take(WPARAM unit) {
+    const bool afterHigh = afterHigh_;
+    afterHigh_ = unit >= 0xD800 && unit <= 0xDBFF;
+    if (afterHigh && unit >= 0xDC00 && unit <= 0xDFFF)
+      return std::nullopt;
+    return KeptCharacter(unit);
+  }
+
+ private:
+  bool afterHigh_ = false;  // the last unit was a high surrogate, passed on as '?'
+};
+
+// The text on the clipboard, read where it lies: the clipboard stays open and the text locked
+// while the object lives.
+class ClipboardText {
+ public:
+  explicit ClipboardText(HWND owner) : open_(OpenClipboard(owner) != FALSE) {
+    data_ = open_ ? GetClipboardData(CF_UNICODETEXT) : nullptr;
+    text_ = data_ ? static_cast<const wchar_t*>(GlobalLock(data_)) : nullptr;
+    if (text_) {
+      const std::size_t capacity = GlobalSize(data_) / sizeof(wchar_t);
+      chars_ = {text_, wcsnlen(text_, capacity)};
+      terminated_ = chars_.size() < capacity;
+    }
+  }
+  ~ClipboardText() {
+    if (text_)
+      GlobalUnlock(data_);
+    if (open_)
+      CloseClipboard();
+  }
+  ClipboardText(const ClipboardText&) = delete;
+  ClipboardText& operator=(const ClipboardText&) = delete;
+
+  bool HasText() const { return text_ != nullptr; }
+  // The characters before the terminating NUL; all of the block when it has none.
+  std::wstring_view Chars() const { return chars_; }
+  bool Terminated() const { return terminated_; }
+
+ private:
+  bool open_;
+  HANDLE data_;
+  const wchar_t* text_;
+  std::wstring_view chars_;
+  bool terminated_ = false;
+};
+
+// The control's own paste, of the kept text: it replaces the selection as one step of undo.
+LRESULT PasteKeptText(HWND hwnd) {
+  const ClipboardText clipboard(hwnd);
+  if (!clipboard.HasText())
+    return 0;
+  std::optional<std::wstring> kept = KeepInCp1250(clipboard.Chars());
+  if (!kept && !clipboard.Terminated())
+    kept.emplace(clipboard.Chars());  // the control takes a text up to its NUL
+  const wchar_t* text = kept ? kept->c_str() : clipboard.Chars().data();
+  return DefSubclassProc(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+}
+
+// The result string of the input method's composition.
+std::wstring CompositionResult(HWND hwnd) {
+  struct Context {
+    HWND window;
+    HIMC handle;
+    ~Context() {
+      if (handle)
+        ImmReleaseContext(window, handle);
+    }
+  } context{hwnd, ImmGetContext(hwnd)};
+  const LONG bytes =
+      context.handle ? ImmGetCompositionStringW(context.handle, GCS_RESULTSTR, nullptr, 0) : 0;
+  std::wstring result(bytes > 0 ? bytes / sizeof(wchar_t) : 0, L'\0');
+  if (!result.empty())
+    ImmGetCompositionStringW(context.handle, GCS_RESULTSTR, result.data(), bytes);
+  return result;
+}
+
+// Whether the control's text ends with `text` at `end`.
+bool TextEndsAt(HWND hwnd, std::size_t end, std::wstring_view text) {
+  if (end < text.size())
+    return false;
+  auto buffer = reinterpret_cast<HLOCAL>(DefSubclassProc(hwnd, EM_GETHANDLE, 0, 0));
+  const auto* chars = static_cast<const wchar_t*>(LocalLock(buffer));
+  const bool found = chars && std::wstring_view(chars + end - text.size(), text.size()) == text;
+  if (chars)
+    LocalUnlock(buffer);
+  return found;
+}
+
+// A control that shows the composition in its own text (as Wine's does) puts the result in itself:
+// afterwards the result lies just before the caret, where it is replaced by the kept text. That
+// replacement clears the control's undo, which would otherwise bring the result back. A control
+// that leaves the result to the input method gets it as WM_IME_CHAR messages instead, kept as they
+// come: the text before the caret is then not the result.
+LRESULT KeepCompositionResult(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const std::wstring result = lParam & GCS_RESULTSTR ? CompositionResult(hwnd) : std::wstring();
+  const std::optional<std::wstring> kept = KeepInCp1250(result);
+  const LRESULT handled = DefSubclassProc(hwnd, WM_IME_COMPOSITION, wParam, lParam);
+  if (!kept)
+    return handled;
+  DWORD start = 0, end = 0;
+  DefSubclassProc(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                  reinterpret_cast<LPARAM>(&end));
+  if (start == end && TextEndsAt(hwnd, end, result)) {
+    DefSubclassProc(hwnd, EM_SETSEL, end - result.size(), end);
+    DefSubclassProc(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(kept->c_str()));
+  }
+  return handled;
+}
+
+// A text that a message hands the control (WM_SETTEXT, EM_REPLACESEL) is replaced by the kept one.
+LRESULT SetKeptText(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+  const std::optional<std::wstring> kept = text ? KeepInCp1250(text) : std::nullopt;
+  return DefSubclassProc(hwnd, msg, wParam,
+                         kept ? reinterpret_cast<LPARAM>(kept->c_str()) : lParam);
+}
+
+}  // namespace
 
 // ---- The edit area ------------------------------------------------------------------------------
 
@@ -98,11 +244,31 @@ struct TMemo::Peer : ControlPeer {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   }
 
-  // Key-downs raise OnKeyDown first and then go on to the edit control's own processing.
+  // Key-downs raise OnKeyDown first and then go on to the edit control's own processing. Text
+  // entering the control is kept inside the table (see "The edit area's input").
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                        DWORD_PTR data) {
     auto* peer = reinterpret_cast<Peer*>(data);
     switch (msg) {
+      case WM_CHAR:
+      case WM_IME_CHAR:
+        return Guarded([&]() -> LRESULT {
+          auto& units = msg == WM_CHAR ? peer->typed : peer->imeTyped;
+          const std::optional<WPARAM> kept = units.Take(wParam);
+          return kept ? DefSubclassProc(hwnd, msg, *kept, lParam) : 0;
+        });
+      case WM_UNICHAR:
+        return Guarded([&] {
+          return DefSubclassProc(hwnd, msg,
+                                 wParam == UNICODE_NOCHAR ? wParam : KeptCharacter(wParam), lParam);
+        });
+      case WM_PASTE:
+        return Guarded([&] { return PasteKeptText(hwnd); });
+      case WM_SETTEXT:
+      case EM_REPLACESEL:
+        return Guarded([&] { return SetKeptText(hwnd, msg, wParam, lParam); });
+      case WM_IME_COMPOSITION:
+        return Guarded([&] { return KeepCompositionResult(hwnd, wParam, lParam); });
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
         return Guarded([&]() -> LRESULT {
@@ -115,6 +281,11 @@ struct TMemo::Peer : ControlPeer {
           if (GetKeyState(VK_CONTROL) < 0)
             shift.Include(ssCtrl);
           peer->memo.KeyDown(key, shift);
+          // Shift+Insert pastes through WM_PASTE, as Ctrl+V does, where Wine's control would
+          // paste it inside itself.
+          if (key == VK_INSERT && shift.Contains(ssShift) && !shift.Contains(ssCtrl) &&
+              !shift.Contains(ssAlt))
+            return SendMessageW(hwnd, WM_PASTE, 0, 0);
           return key ? DefSubclassProc(hwnd, msg, key, lParam) : 0;
         });
       case WM_NCDESTROY:
@@ -126,6 +297,7 @@ struct TMemo::Peer : ControlPeer {
   }
 
   TMemo& memo;
+  TypedUnits typed, imeTyped;  // WM_CHAR, WM_IME_CHAR
   UniqueFont font;
   std::tuple<std::string, int, TFontCharset> fontShown;
   UniqueBrush brush;  // of the background colour; made when first needed
@@ -169,7 +341,7 @@ std::string TMemoStrings::Text() const {
   const auto* chars = static_cast<const wchar_t*>(LocalLock(buffer));
   if (!chars)
     throw EOutOfMemory("Out of memory");
-  NarrowCp1250({chars, text.size()}, text.data());
+  text.resize(NarrowCp1250({chars, text.size()}, text.data()));
   LocalUnlock(buffer);
   return text;
 }

@@ -1,0 +1,112 @@
+// Text entering the edit area is kept to what the file can hold: a character that Windows-1250
+// has no byte for shows as "?" the moment it enters, and Save writes exactly what is shown.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "Fixture.h"
+
+namespace {
+
+const std::wstring kEmoji = L"\U0001F600";  // a surrogate pair
+const std::wstring kHighSurrogate(1, static_cast<wchar_t>(0xD83D));
+
+}  // namespace
+
+class InputTest : public LumtexTest {
+ protected:
+  // Saves the unnamed document as `name` in the test's folder and gives the file's bytes.
+  std::string SaveAs(const std::wstring& name) {
+    const auto file = folder / name;
+    app.ChooseFile(L"Save", file);
+    app.WaitUntilIdle();
+    return e2e::ReadBytes(file);
+  }
+
+  void PressUndo() { app.User().Press('Z', {VK_CONTROL}); }
+};
+
+struct Typed {
+  const char* name;
+  std::wstring character;
+  friend void PrintTo(const Typed& typed, std::ostream* out) { *out << typed.name; }
+};
+
+class TypedOutsideTest : public InputTest, public testing::WithParamInterface<Typed> {};
+
+TEST_P(TypedOutsideTest, ShowsAsQuestionMarkAtOnceAndSavesAs3F) {
+  app.User().Type(L"a" + GetParam().character + L"b");
+  EXPECT_EQ(app.MemoText(), L"a?b");
+  EXPECT_EQ(SaveAs(L"typed.txt"), "\x61\x3F\x62");
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, TypedOutsideTest,
+                         testing::Values(Typed{"Cjk", L"\u4E2D"}, Typed{"Omega", L"\u03A9"},
+                                         Typed{"EmojiOfTwoSurrogates", kEmoji},
+                                         Typed{"LoneHighSurrogate", kHighSurrogate}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(InputTest, UndoTakesBackTypingThatWasReplacedAndRedoBringsBackTheQuestionMark) {
+  app.User().Type(L"x\u4E2D" + kEmoji);
+  ASSERT_EQ(app.MemoText(), L"x??");
+  PressUndo();
+  EXPECT_EQ(app.MemoText(), L"");
+  PressUndo();  // the edit area's undo of an undo does it again
+  EXPECT_EQ(app.MemoText(), L"x??");
+}
+
+struct PasteKeys {
+  const char* name;
+  WORD key;
+  std::vector<WORD> modifiers;
+  friend void PrintTo(const PasteKeys& keys, std::ostream* out) { *out << keys.name; }
+};
+
+class PasteTest : public InputTest, public testing::WithParamInterface<PasteKeys> {};
+
+// Polish letters are kept; every character outside the table, a surrogate pair included, is one
+// "?". Undo takes the whole paste back in one step, and undoing that brings back the kept text,
+// never the characters that were replaced.
+TEST_P(PasteTest, KeepsPolishLettersAndShowsEachCharacterOutsideTheTableAsOneQuestionMark) {
+  const std::wstring kept = L"zażółć ? gęślą ?? jaźń ?\r\nŻÓŁW ?!";
+  e2e::PutOnClipboard(L"zażółć \u4E2D gęślą \u03A9\u00E6 jaźń " + kEmoji + L"\r\nŻÓŁW \uFFFD!");
+  app.User().Click(app.Memo());
+  app.User().Press(GetParam().key, GetParam().modifiers);
+  ASSERT_EQ(app.MemoText(), kept);
+
+  PressUndo();
+  EXPECT_EQ(app.MemoText(), L"");
+  PressUndo();
+  EXPECT_EQ(app.MemoText(), kept);
+  EXPECT_EQ(SaveAs(L"pasted.txt"), e2e::Windows1250(kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PasteTest,
+                         testing::Values(PasteKeys{"CtrlV", 'V', {VK_CONTROL}},
+                                         PasteKeys{"ShiftInsert", VK_INSERT, {VK_SHIFT}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Another program that sets or replaces the edit area's text, or sends it characters, through its
+// messages.
+TEST_F(InputTest, TextThatMessagesBringIsKeptToo) {
+  const auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(
+        SendMessageTimeoutW(app.Memo(), message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result));
+  };
+  const std::wstring set = L"\u4E2Da", replacing = L"ą" + kEmoji;
+  send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(set.c_str()));
+  EXPECT_EQ(app.MemoText(), L"?a");
+  send(EM_SETSEL, 2, 2);
+  send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(replacing.c_str()));
+  EXPECT_EQ(app.MemoText(), L"?aą?");
+  send(WM_UNICHAR, 0x1F600, 0);
+  EXPECT_EQ(app.MemoText(), L"?aą??");
+  for (const WPARAM unit : {0xD83Du, 0xDE00u, 0x03A9u})  // an emoji and Omega from an input method
+    send(WM_IME_CHAR, unit, 0);
+  EXPECT_EQ(app.MemoText(), L"?aą????");
+  EXPECT_EQ(SaveAs(L"sent.txt"), "?a\xB9????");
+}
