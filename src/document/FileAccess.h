@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,11 +48,29 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
 
 // Makes `bytes` the content of the file `target` without ever destroying the old content: the
 // bytes go to a new file beside the target, which takes the target's place only once every byte
-// is written and flushed. Raises EFCreateError when the target cannot be created or replaced (no
-// such folder, no right to write there, a read-only file, a file another program holds open),
-// EWriteError when the bytes cannot all be written; either way the target is as it was and the new
-// file is gone.
+// is written and flushed, with the target's owner, group, mode and attributes as far as this user
+// may give them. Two kinds of target are written in place instead, after checking that the volume
+// has room for the bytes they grow by: a file with more than one name (hard links), which a new
+// file would split, and a file in a folder that refuses new files. Raises EFCreateError when the
+// target cannot be created or replaced (no such folder, no right to write there, a read-only file,
+// a file another program holds open), EWriteError when the bytes cannot all be written; either way
+// the target is as it was and the new file is gone, except that a write in place cut off in the
+// middle (by a crash or a device error) can leave a mix of old and new bytes.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+
+// The name of the new file that a save writes beside its target: hidden, marked as ours by its
+// prefix, short whatever the target's name, and drawn at random, so that it is rarely in use. The
+// save creates it only where no file of that name is, and otherwise draws again.
+inline std::string NewFileName() {
+  static constexpr char kSymbols[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kSymbols - 2);
+  std::string name = ".lumtex-";
+  for (int symbol = 0; symbol < 6; ++symbol)
+    name += kSymbols[pick(random)];
+  return name;
+}
 
 // A path as UTF-8 text, for failure messages.
 inline std::string DisplayName(const std::filesystem::path& path) {

@@ -3,9 +3,10 @@
 // is refused even where the permission check itself does not apply (the superuser).
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -26,26 +27,22 @@ int Fd(const FileHandle& file) {
   return static_cast<int>(file.Native());
 }
 
-// A new file beside the target, removed again unless it took the target's place.
+// A new file in `folder` under a name of its own (NewFileName), removed again unless it took the
+// target's place. Whether it could be made, and if not why, is for the caller to judge.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    for (int attempt = 0; attempt < 100 && file_.Native() < 0; ++attempt) {
-      // A hidden name: ".doc.txt.<process>.<n>.tmp".
-      std::string name = ".";
-      for (const std::string& part :
-           {target.filename().string(), std::to_string(::getpid()), std::to_string(counter++)})
-        name.append(part).append(".");
-      path_ = folder / name.append("tmp");
+  explicit TemporaryFile(const std::filesystem::path& folder) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = folder / NewFileName();
       // O_EXCL: never take over a file that is there already; 0666 leaves the rest to the umask.
       file_ = FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (file_.Native() < 0 && errno != EEXIST)
+      if (file_.Native() >= 0)
+        return;
+      if (errno != EEXIST)
         break;
     }
-    if (file_.Native() < 0)
-      throw EFCreateError("Cannot create file " + DisplayName(target));
+    error_ = errno;
+    path_.clear();
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -54,6 +51,9 @@ class TemporaryFile {
       ::unlink(path_.c_str());
   }
 
+  bool Created() const { return !path_.empty(); }
+  // Why the file could not be made: an errno value.
+  int Error() const { return error_; }
   int Descriptor() const { return Fd(file_); }
   void MoveOnto(const std::filesystem::path& target) {
     if (::rename(path_.c_str(), target.c_str()) != 0)
@@ -64,18 +64,76 @@ class TemporaryFile {
  private:
   std::filesystem::path path_;
   FileHandle file_;
+  int error_ = 0;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (written < 0 && errno == EINTR)
       continue;
     if (written <= 0)
       return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
   }
   return true;
+}
+
+// Gives the new file `copy` what the original has beyond its bytes, as far as this user may: its
+// owner and group (or the group alone, where the user belongs to it but may not give the owner),
+// its mode, and its extended attributes, among them its access control list. What cannot be
+// given is left out: the save goes on, as a plain overwrite would.
+void CopyIdentity(int original, const struct stat& status, int copy) {
+  if (::fchown(copy, status.st_uid, status.st_gid) != 0 &&
+      ::fchown(copy, static_cast<uid_t>(-1), status.st_gid) != 0) {
+    // Neither is ours to give: the new file stays this user's.
+  }
+  // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+  ::fchmod(copy, status.st_mode & 07777);
+
+  const ssize_t listed = ::flistxattr(original, nullptr, 0);
+  if (listed <= 0)
+    return;
+  std::string names(static_cast<std::size_t>(listed), '\0');
+  const ssize_t length = ::flistxattr(original, names.data(), names.size());
+  names.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+  // The names follow each other, each ended by a NUL.
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t size = ::fgetxattr(original, name, nullptr, 0);
+    if (size < 0)
+      continue;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::fgetxattr(original, name, value.data(), value.size());
+    if (got >= 0)
+      ::fsetxattr(copy, name, value.data(), static_cast<std::size_t>(got), 0);
+  }
+}
+
+// Writes `bytes` into the open file `fd` itself, so that every name of the file sees them and
+// everything else about it stays. Nothing is written unless the volume has room for what the file
+// grows by; that growth is written first, and a failure there cuts the file back to its old size,
+// so a write that fails for want of room leaves the old bytes. A failure or a crash while the
+// bytes the file already had are overwritten leaves a mix of old and new bytes.
+void WriteInPlace(int fd, const struct stat& status, std::string_view bytes,
+                  const std::filesystem::path& target) {
+  const auto oldSize = static_cast<std::size_t>(status.st_size);
+  const auto held = static_cast<std::uint64_t>(status.st_blocks) * 512;
+  struct statvfs volume {};
+  if (bytes.size() > held &&
+      (::fstatvfs(fd, &volume) != 0 ||
+       bytes.size() - held > std::uint64_t{volume.f_bavail} * volume.f_frsize))
+    throw EWriteError("No room to write file " + DisplayName(target));
+  if (bytes.size() > oldSize && !WriteAll(fd, bytes.substr(oldSize), status.st_size)) {
+    if (::ftruncate(fd, status.st_size) != 0) {
+      // The bytes past the old end stay; the old bytes before it are untouched all the same.
+    }
+    throw EWriteError("Cannot write file " + DisplayName(target));
+  }
+  if (!WriteAll(fd, bytes.substr(0, oldSize), 0) ||
+      ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+    throw EWriteError("Cannot write file " + DisplayName(target));
 }
 
 }  // namespace
@@ -111,26 +169,36 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
 
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
   // An existing target must be a file we may write; through a symbolic link, the file it names is
-  // the one replaced.
-  std::filesystem::path place = target;
+  // the one written. It stays open through the save: the new file takes its identity from it, or
+  // the bytes go into it.
+  const FileHandle original(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  const bool exists = original.Native() >= 0;
   struct stat status {};
-  const bool exists = ::stat(target.c_str(), &status) == 0;
+  if ((!exists && errno != ENOENT) ||
+      (exists && (::fstat(Fd(original), &status) != 0 || !S_ISREG(status.st_mode) ||
+                  (status.st_mode & 0222) == 0)))
+    throw EFCreateError("Cannot create file " + DisplayName(target));
+  // A new file would take the place of one of its names only.
+  if (exists && status.st_nlink > 1)
+    return WriteInPlace(Fd(original), status, bytes, target);
+
+  std::filesystem::path place = target;
   if (exists) {
-    const FileHandle probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (probe.Native() < 0 || !S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0)
-      throw EFCreateError("Cannot create file " + DisplayName(target));
     std::error_code error;
     place = std::filesystem::canonical(target, error);
     if (error)
       throw EFCreateError("Cannot create file " + DisplayName(target));
-  } else if (errno != ENOENT) {
+  }
+  TemporaryFile replacement(place.parent_path().empty() ? "." : place.parent_path());
+  if (!replacement.Created()) {
+    // A folder that refuses new files may still let its file be written.
+    if (exists && (replacement.Error() == EACCES || replacement.Error() == EPERM))
+      return WriteInPlace(Fd(original), status, bytes, target);
     throw EFCreateError("Cannot create file " + DisplayName(target));
   }
-
-  TemporaryFile replacement(place);
   if (exists)
-    ::fchmod(replacement.Descriptor(), status.st_mode & 07777);
-  if (!WriteAll(replacement.Descriptor(), bytes) || ::fsync(replacement.Descriptor()) != 0)
+    CopyIdentity(Fd(original), status, replacement.Descriptor());
+  if (!WriteAll(replacement.Descriptor(), bytes, 0) || ::fsync(replacement.Descriptor()) != 0)
     throw EWriteError("Cannot write file " + DisplayName(target));
   replacement.MoveOnto(place);
 }

@@ -3,7 +3,6 @@
 // open, or one marked read-only, is refused before anything is written.
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 
 #include "FileAccess.h"
@@ -23,6 +22,22 @@ HANDLE Handle(const FileHandle& file) {
   return reinterpret_cast<HANDLE>(file.Native());
 }
 
+// The path in a form that the file functions take at any length: one of MAX_PATH characters or
+// more in its extended form ("\\?\C:\..." or "\\?\UNC\server\share\..."), which has no such
+// limit. That form is taken literally, so it is made of the full path that the system itself
+// makes of a shorter one (absolute, without "." and "..", with backslashes).
+std::filesystem::path AnyLength(const std::filesystem::path& path) {
+  const std::wstring& text = path.native();
+  if (text.size() < MAX_PATH || text.starts_with(LR"(\\?\)"))
+    return path;
+  std::wstring full(::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr), L'\0');
+  full.resize(
+      ::GetFullPathNameW(text.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  if (full.empty())
+    return path;  // the functions will refuse it with their own failure
+  return full.starts_with(LR"(\\)") ? LR"(\\?\UNC\)" + full.substr(2) : LR"(\\?\)" + full;
+}
+
 FileHandle Open(const std::filesystem::path& name, DWORD access, DWORD share, DWORD creation) {
   return FileHandle(reinterpret_cast<std::intptr_t>(::CreateFileW(
       name.c_str(), access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)));
@@ -32,25 +47,41 @@ bool IsOpen(const FileHandle& file) {
   return Handle(file) != INVALID_HANDLE_VALUE;
 }
 
-// A new file beside the target, removed again unless it took the target's place.
+// Writes all of `bytes` at `offset` with one write request.
+bool WriteAt(HANDLE file, std::string_view bytes, std::uint64_t offset) {
+  if (bytes.empty())
+    return true;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD written = 0;
+  return bytes.size() <= MAXDWORD &&
+         ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at) &&
+         written == bytes.size();
+}
+
+bool SetSize(HANDLE file, std::uint64_t size) {
+  return ::SetFilePointerEx(file, LARGE_INTEGER{.QuadPart = static_cast<LONGLONG>(size)}, nullptr,
+                            FILE_BEGIN) &&
+         ::SetEndOfFile(file);
+}
+
+// A new file in the folder of `target` under a name of its own (NewFileName), removed again unless
+// it took the target's place. Whether it could be made, and if not why, is for the caller to judge.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100 && !IsOpen(file_); ++attempt) {
-      path_ = target;
-      path_.replace_filename(L"~" + target.filename().wstring() + L"." +
-                             std::to_wstring(::GetCurrentProcessId()) + L"." +
-                             std::to_wstring(counter++) + L".tmp");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = AnyLength(target.parent_path() / NewFileName());
       // CREATE_NEW: never take over a file that is there already.
       file_ = Open(path_, GENERIC_WRITE, 0, CREATE_NEW);
-      if (!IsOpen(file_) && ::GetLastError() != ERROR_FILE_EXISTS)
+      if (IsOpen(file_))
+        return;
+      if (::GetLastError() != ERROR_FILE_EXISTS)
         break;
     }
-    if (!IsOpen(file_)) {
-      path_.clear();
-      throw EFCreateError("Cannot create file " + DisplayName(target));
-    }
+    error_ = ::GetLastError();
+    path_.clear();
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -60,6 +91,9 @@ class TemporaryFile {
       ::DeleteFileW(path_.c_str());
   }
 
+  bool Created() const { return !path_.empty(); }
+  // Why the file could not be made: a system error code.
+  DWORD Error() const { return error_; }
   HANDLE Handle() const { return file_access::Handle(file_); }
 
   // Closes the new file and puts it in the place of `target`, which `exists` or not.
@@ -77,12 +111,36 @@ class TemporaryFile {
  private:
   std::filesystem::path path_;
   FileHandle file_;
+  DWORD error_ = 0;
 };
+
+// Writes `bytes` into the open file itself, so that every name of the file sees them and everything
+// else about it stays. Nothing is written unless the volume has room for what the file grows by;
+// that growth is written first, and a failure there cuts the file back to its old size, so a write
+// that fails for want of room leaves the old bytes. A failure or a crash while the bytes the file
+// already had are overwritten leaves a mix of old and new bytes.
+void WriteInPlace(HANDLE file, const FILE_STANDARD_INFO& info, std::string_view bytes,
+                  const std::filesystem::path& name, const std::filesystem::path& target) {
+  const auto oldSize = static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
+  const auto held = static_cast<std::uint64_t>(info.AllocationSize.QuadPart);
+  ULARGE_INTEGER room{};
+  if (bytes.size() > held &&
+      (!::GetDiskFreeSpaceExW((name.parent_path() / L"").c_str(), &room, nullptr, nullptr) ||
+       bytes.size() - held > room.QuadPart))
+    throw EWriteError("No room to write file " + DisplayName(target));
+  if (bytes.size() > oldSize && !WriteAt(file, bytes.substr(oldSize), oldSize)) {
+    SetSize(file, oldSize);
+    throw EWriteError("Cannot write file " + DisplayName(target));
+  }
+  if (!WriteAt(file, bytes.substr(0, oldSize), 0) || !SetSize(file, bytes.size()) ||
+      !::FlushFileBuffers(file))
+    throw EWriteError("Cannot write file " + DisplayName(target));
+}
 
 }  // namespace
 
 FileHandle OpenForReading(const std::filesystem::path& name) {
-  FileHandle file = Open(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  FileHandle file = Open(AnyLength(name), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (!IsOpen(file))
     throw EFOpenError("Cannot open file " + DisplayName(name));
   return file;
@@ -103,27 +161,36 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
 }
 
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
-  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  const std::filesystem::path name = AnyLength(target);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  // Held with no sharing through the save, until the new file takes its place: this fails while
+  // any other program has the file open, and no other program opens it meanwhile.
+  FileHandle original;
+  FILE_STANDARD_INFO info{};
   if (exists) {
-    // Held with no sharing for a moment: this fails while any other program has the file open.
-    const FileHandle probe = Open(target, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
-    if (!IsOpen(probe) || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    original = Open(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+    if (!IsOpen(original) || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ||
+        !::GetFileInformationByHandleEx(Handle(original), FileStandardInfo, &info, sizeof info))
       throw EFCreateError("Cannot create file " + DisplayName(target));
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     throw EFCreateError("Cannot create file " + DisplayName(target));
   }
+  // A new file would take the place of one of its names only.
+  if (exists && info.NumberOfLinks > 1)
+    return WriteInPlace(Handle(original), info, bytes, name, target);
 
-  TemporaryFile replacement(target);
-  DWORD written = 0;
-  const bool complete =
-      bytes.size() <= MAXDWORD &&
-      (bytes.empty() || (::WriteFile(replacement.Handle(), bytes.data(),
-                                     static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                         written == bytes.size()));
-  if (!complete || !::FlushFileBuffers(replacement.Handle()))
+  TemporaryFile replacement(name);
+  if (!replacement.Created()) {
+    // A folder that refuses new files may still let its file be written.
+    if (exists && replacement.Error() == ERROR_ACCESS_DENIED)
+      return WriteInPlace(Handle(original), info, bytes, name, target);
+    throw EFCreateError("Cannot create file " + DisplayName(target));
+  }
+  if (!WriteAt(replacement.Handle(), bytes, 0) || !::FlushFileBuffers(replacement.Handle()))
     throw EWriteError("Cannot write file " + DisplayName(target));
-  replacement.MoveOnto(target, exists);
+  original = FileHandle();
+  replacement.MoveOnto(name, exists);
 }
 
 }  // namespace file_access

@@ -21,6 +21,8 @@ void LoadTextFile(TStrings& lines, const std::filesystem::path& fileName);
 
 // Writes the text of `lines` to the file, byte for byte. The text is written to a new file
 // beside the target, which takes the target's place only once every byte is written: on any
-// failure the target is as it was and the new file is gone. Raises EFCreateError when the file
-// cannot be created or replaced, EWriteError on a short write, or EOutOfMemory.
+// failure the target is as it was and the new file is gone. A file with several names, or one in
+// a folder that refuses new files, is written in place instead (file_access::ReplaceFileContents).
+// Raises EFCreateError when the file cannot be created or replaced, EWriteError on a short write
+// or a disk without room, or EOutOfMemory.
 void SaveTextFile(TStrings& lines, const std::filesystem::path& fileName);

@@ -87,3 +87,18 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
     EXPECT_EQ(e2e::ReadBytes(file), c.bytes_after);
   }
 }
+
+// A file with a second name (a hard link) keeps it: both names show the saved text.
+TEST_F(DocumentTest, SaveOfAFileWithTwoNamesWritesBoth) {
+  const auto file = folder / L"doc.txt", other = folder / L"other name.txt";
+  e2e::WriteBytes(file, "old");
+  ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+  app.ChooseFile(L"Open", file);
+  app.WaitUntilIdle();
+  TypeIntoMemo(L" new");
+  app.User().Click(app.Button(L"Save"));
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::FolderContents(folder.Path()),
+            (std::map<std::wstring, std::string>{{L"doc.txt", "old new"},
+                                                 {L"other name.txt", "old new"}}));
+}

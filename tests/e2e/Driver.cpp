@@ -764,24 +764,32 @@ std::filesystem::path FromLinuxPath(const std::string& path) {
       .make_preferred();
 }
 
-std::optional<std::string> LinuxCommandOutput(const std::string& command) {
+std::optional<std::string> LinuxPath(const std::filesystem::path& path) {
   using UnixFileName = char*(CDECL*)(const wchar_t*);
   const auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
   if (!unix_file_name)
     return std::nullopt;
+  char* name = unix_file_name(path.c_str());
+  if (!name)
+    Fail("no Linux path for " + path.string());
+  std::string linux_path = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return linux_path;
+}
+
+std::optional<std::string> LinuxCommandOutput(const std::string& command) {
   static int count = 0;
   const auto output = std::filesystem::temp_directory_path() /
                       (L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                        std::to_wstring(++count) + L".out");
   const auto part = std::filesystem::path(output).replace_extension(L".part");
+  const auto unix_output = LinuxPath(output), unix_part = LinuxPath(part);
+  if (!unix_output)
+    return std::nullopt;
   std::filesystem::remove(output);
-  char* unix_output = unix_file_name(output.c_str());
-  char* unix_part = unix_file_name(part.c_str());
-  const std::string script = "{ " + command + "; } > '" + unix_part + "' 2>&1; mv '" + unix_part +
-                             "' '" + unix_output + "'";
-  HeapFree(GetProcessHeap(), 0, unix_output);
-  HeapFree(GetProcessHeap(), 0, unix_part);
+  const std::string script = "{ " + command + "; } > '" + *unix_part + "' 2>&1; mv '" + *unix_part +
+                             "' '" + *unix_output + "'";
 
   // Wine starts a Linux program like a Windows one, but its process handle does not wait for it:
   // the output file appears, renamed, once the command has ended.

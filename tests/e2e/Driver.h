@@ -217,6 +217,8 @@ std::string Windows1250(const std::wstring& text);
 // --- the Linux side -----------------------------------------------------------------------------
 // Under Wine, drive Z: is the root of the Linux file system.
 std::filesystem::path FromLinuxPath(const std::string& path);
+// The Linux path of a file or folder; nullopt where there is no Linux side, as on Windows.
+std::optional<std::string> LinuxPath(const std::filesystem::path& path);
 // Runs `command` with the Linux shell (/bin/sh -c) and gives what it wrote to its output and
 // error output; nullopt where there is no Linux side, as on Windows.
 std::optional<std::string> LinuxCommandOutput(const std::string& command);

@@ -1,11 +1,14 @@
 // Files that cannot be read or written, and files that are no text, through the real editor:
 // each failure shows the command's notice and loses nothing: the edit area keeps its text, the
-// document stays tied to the file the commands say, and every file on disk keeps its bytes.
+// document stays tied to the file the commands say, and every file on disk keeps its bytes. And
+// saves that must not fail, because writing the file over would succeed: a name near the longest
+// a folder takes, and a folder that refuses new files.
 //
 // Sections: helpers; saving; opening; binary files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -28,6 +31,15 @@ void MakeSparseFile(const std::filesystem::path& file, LONGLONG size) {
   ASSERT_NE(handle.get(), INVALID_HANDLE_VALUE);
   ASSERT_TRUE(SetFilePointerEx(handle.get(), LARGE_INTEGER{.QuadPart = size}, nullptr, FILE_BEGIN));
   ASSERT_TRUE(SetEndOfFile(handle.get()));
+}
+
+// The root of the small file system that scripts/test mounts, for a test to fill; nullptr when
+// there is none, with the reason in `missing`.
+const char* FullDiskRoot(std::string& missing) {
+  const char* root = std::getenv("LUMTEX_FULL_DISK");
+  const char* reason = std::getenv("LUMTEX_FULL_DISK_MISSING");
+  missing = reason ? reason : "LUMTEX_FULL_DISK is not set (scripts/test sets it)";
+  return root;
 }
 
 }  // namespace
@@ -55,12 +67,10 @@ class FaultTest : public LumtexTest {
 
 // --- saving -------------------------------------------------------------------------------------
 TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
-  const char* disk_root = std::getenv("LUMTEX_FULL_DISK");
-  if (!disk_root) {
-    const char* missing = std::getenv("LUMTEX_FULL_DISK_MISSING");
-    GTEST_SKIP() << "no small file system to fill: "
-                 << (missing ? missing : "LUMTEX_FULL_DISK is not set (scripts/test sets it)");
-  }
+  std::string missing;
+  const char* disk_root = FullDiskRoot(missing);
+  if (!disk_root)
+    GTEST_SKIP() << "no small file system to fill: " << missing;
   const e2e::TempFolder disk(e2e::FromLinuxPath(disk_root));
   // 40000 of the disk's 64 KiB: a second copy of them beside the first cannot fit.
   std::string old_bytes;
@@ -79,6 +89,42 @@ TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
   EXPECT_EQ(e2e::ReadBytes(copy), old_bytes + "!");
+}
+
+// A file with two names is written in place, only once the disk has room for what it grows by:
+// on a full disk both names keep the old bytes.
+TEST_F(FaultTest, SaveOfAFileWithTwoNamesOntoAFullDiskKeepsTheOldBytes) {
+  std::string missing;
+  const char* disk_root = FullDiskRoot(missing);
+  if (!disk_root)
+    GTEST_SKIP() << "no small file system to fill: " << missing;
+  const e2e::TempFolder disk(e2e::FromLinuxPath(disk_root));
+  // 4090 bytes: within one block of the disk, which the text outgrows by the 10 typed below.
+  std::string old_bytes;
+  while (old_bytes.size() < 4088)
+    old_bytes += "Ala ma kota.\r\n";
+  old_bytes += "ok";
+  ASSERT_EQ(old_bytes.size(), 4090u);
+  const auto file = disk / L"doc.txt", other = disk / L"other name.txt";
+  e2e::WriteBytes(file, old_bytes);
+  ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
+  Open(file);
+  TypeIntoMemo(L"0123456789");
+  {
+    // Whatever room is left, taken.
+    std::ofstream(disk / L"filler.bin", std::ios::binary) << std::string(64 * 1024, 'f');
+  }
+
+  ExpectRefused([&] { Save(); }, kSaveFailed, disk.Path());
+  EXPECT_EQ(e2e::ReadBytes(other), old_bytes);
+
+  std::filesystem::remove(disk / L"filler.bin");
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  const std::string new_bytes = old_bytes + "0123456789";
+  EXPECT_EQ(e2e::FolderContents(disk.Path()),
+            (std::map<std::wstring, std::string>{{L"doc.txt", new_bytes},
+                                                 {L"other name.txt", new_bytes}}));
 }
 
 TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
@@ -146,6 +192,55 @@ TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
   EXPECT_TRUE(NoDialogIsOpen());
   EXPECT_EQ(e2e::FolderContents(subfolder),
             (std::map<std::wstring, std::string>{{L"other.txt", "text"}}));
+}
+
+// The new file that a save writes beside the target has a short name of its own, so a name near
+// the longest a folder takes (255) can be saved. The path stays within 259 characters, in the
+// shortest folder at hand: Wine's file dialog overflows on a longer one. (The unit tests save to
+// a longer path under Wine.)
+TEST_F(FaultTest, SaveAsAndSaveToANameOf250Characters) {
+  const std::wstring start = L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  const auto file =
+      e2e::FromLinuxPath("/tmp") / (start + std::wstring(246 - start.size(), L'n') + L".txt");
+  ASSERT_EQ(file.filename().native().size(), 250u);
+  const std::shared_ptr<void> remove(nullptr, [&](void*) { std::filesystem::remove(file); });
+  app.User().Type(L"first");
+  app.ChooseFile(L"Save As...", file);
+  app.WaitUntilIdle();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(file), "first");
+
+  TypeIntoMemo(L" second");
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::ReadBytes(file), "first second");
+}
+
+// The user may write the file but not create another beside it: Save writes the file in place.
+TEST_F(FaultTest, SaveIntoAFolderThatRefusesNewFilesWritesTheFile) {
+  const auto locked = folder / L"locked";
+  std::filesystem::create_directory(locked);
+  const auto file = locked / L"doc.txt";
+  e2e::WriteBytes(file, "old");
+  Open(file);
+  TypeIntoMemo(L" new");
+
+  const auto linux_folder = e2e::LinuxPath(locked);
+  if (!linux_folder)
+    GTEST_SKIP() << "no Linux side here to take the right to create files from the folder";
+  if (e2e::LinuxCommandOutput("id -u") == "0\n")
+    GTEST_SKIP() << "Wine runs as root, whom the folder's permissions do not bind";
+  const std::string quoted = "'" + *linux_folder + "'";
+  ASSERT_EQ(e2e::LinuxCommandOutput("chmod a-w " + quoted), "");
+  const std::shared_ptr<void> unlock(
+      nullptr, [&](void*) { e2e::LinuxCommandOutput("chmod u+w " + quoted); });
+  // The folder does refuse new files.
+  EXPECT_FALSE(std::ofstream(locked / L"probe.txt"));
+
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(e2e::FolderContents(locked),
+            (std::map<std::wstring, std::string>{{L"doc.txt", "old new"}}));
 }
 
 // --- opening ------------------------------------------------------------------------------------

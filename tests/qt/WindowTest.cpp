@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
+#include <cstdlib>
 #include <iterator>
 
 #include "Driver.h"
@@ -66,4 +67,44 @@ TEST_F(WindowTest, TypingGoesIntoTheEditAreaAndEnterBreaksTheLine) {
     EXPECT_EQ(drive::MemoShows(), QStringLiteral("Ala ma\nkota"));
     EXPECT_EQ(drive::OnGui([] { return Form1->Memo1->Lines().Text(); }), "Ala ma\r\nkota");
   });
+}
+
+TEST_F(WindowTest, ResizingMovesNothingAndScrollsOnlyOverTheButtons) {
+  Run([] {
+    QWidget* main = drive::MainWindow();
+    struct Case {
+      int width, height;
+      bool horizontalScrollBar;
+    };
+    for (const Case& c : {Case{1300, 800, false}, Case{600, 300, false}, Case{500, 300, true}}) {
+      SCOPED_TRACE(testing::Message() << "window " << c.width << " x " << c.height);
+      ASSERT_TRUE(drive::RunOnGui([main, c] { main->resize(c.width, c.height); }));
+      for (const Control& control : kLayout)
+        EXPECT_EQ(drive::RectInForm(ControlOf(control)), control.rect);
+      EXPECT_TRUE(drive::WaitUntil([main, c] {
+        const auto* scroller =
+            main->findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        return main->width() == c.width &&
+               scroller->horizontalScrollBar()->isVisible() == c.horizontalScrollBar &&
+               !scroller->verticalScrollBar()->isVisible();
+      }));
+    }
+  });
+}
+
+// A screen of 120 dpi scales the whole window, fonts included, by 120 / 96 in its pixels (Qt's
+// device pixel ratio); the layout in the window's own units stays as designed, since the height of
+// "0" in the window's font stays 13 of them. Qt reads the resolution once a process, so this test
+// needs a process of its own, as CTest gives every test.
+TEST_F(WindowTest, ScalesAsAWholeOnA120DpiScreen) {
+  ::setenv("QT_FONT_DPI", "120", 1);
+  Run([] {
+    QWidget* main = drive::MainWindow();
+    EXPECT_EQ(drive::OnGui([main] { return main->devicePixelRatioF(); }), 1.25);
+    for (const Control& control : kLayout) {
+      SCOPED_TRACE(control.caption ? control.caption : "edit area");
+      EXPECT_EQ(drive::RectInForm(ControlOf(control)), control.rect);
+    }
+  });
+  ::unsetenv("QT_FONT_DPI");
 }

@@ -1,15 +1,25 @@
 // The text file format. Sections: line-break normalisation; loading (cases, an untouched holder,
-// repainting); saving and round trips; failures of both, with the holder and the target unchanged.
+// repainting); saving and round trips; what a save keeps of the file (its names, owner, mode and
+// attributes) and where it writes in place; failures of both, with the holder and the target
+// unchanged.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -177,6 +187,168 @@ TEST_F(TextFileTest, TextAfterNulIsDroppedOnSave) {
   EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "x");
 }
 
+// ---- What a save keeps ------------------------------------------------------------------------
+
+// How many names (hard links) the file has.
+std::uintmax_t LinkCount(const std::filesystem::path& file) {
+#ifdef _WIN32
+  // The C library's stat, under std::filesystem here, always answers 1.
+  const HANDLE handle = CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  return known ? info.nNumberOfLinks : 0;
+#else
+  return std::filesystem::hard_link_count(file);
+#endif
+}
+
+// A file with two names is written in place, whether its text grows or shrinks: both names see
+// the new text, and it keeps its two names and its mode.
+TEST_F(TextFileTest, SaveOfAFileWithTwoNamesWritesBothAndKeepsItsMode) {
+  struct Case {
+    const char* name;
+    std::string old_text, new_text;
+  };
+  for (const Case& c :
+       {Case{"grows", "old", "new text, longer than the old"},
+        Case{"shrinks", "old text, longer than the new", "new"}, Case{"empties", "old", ""}}) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder / "out.txt", other = folder / "other name.txt";
+    std::filesystem::remove(file);
+    std::filesystem::remove(other);
+    WriteFileBytes(file, c.old_text);
+    std::filesystem::create_hard_link(file, other);
+#ifndef _WIN32
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+#endif
+    StartWith(c.new_text);
+    SaveTextFile(lines, file);
+    EXPECT_EQ(ReadFileBytes(file), c.new_text);
+    EXPECT_EQ(ReadFileBytes(other), c.new_text);
+    EXPECT_EQ(LinkCount(file), 2u);
+#ifndef _WIN32
+    EXPECT_EQ(std::filesystem::status(other).permissions(), std::filesystem::perms(0640));
+#endif
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"out.txt", "other name.txt"}));
+  }
+}
+
+// The new file beside the target has a short name of its own, so a target whose name is near the
+// longest a folder takes (255) can be created and replaced; under Wine the full path is longer
+// than 259 characters as well.
+TEST_F(TextFileTest, SaveToANameOf250Characters) {
+  const std::string name = std::string(246, 'n') + ".txt";
+  for (const std::string text : {"first", "second"}) {
+    StartWith(text);
+    SaveTextFile(lines, folder / name);
+    EXPECT_EQ(ReadFileBytes(folder / name), text);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
+  }
+  LoadTextFile(lines, folder / name);
+  EXPECT_EQ(peer.text, "second");
+}
+
+#ifndef _WIN32
+
+TEST_F(TextFileTest, SaveAsRootKeepsTheOwnerAndGroupOfAnotherUsersFile) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root may give a file to another user";
+  const auto file = folder / "out.txt";
+  WriteFileBytes(file, "old");
+  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  StartWith("new");
+  SaveTextFile(lines, file);
+  struct stat status {};
+  ASSERT_EQ(stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFileBytes(file), "new");
+}
+
+// Extended attributes come along, the access control list among them, where the file system
+// holds them.
+TEST_F(TextFileTest, SaveKeepsExtendedAttributesAndTheAccessControlList) {
+  // An access list in the kernel's form: version 2, then entries of tag, permissions and id. The
+  // file's owner may read and write, user 65534 and the group may read, others nothing.
+  const auto entry = [](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+    return std::string(reinterpret_cast<const char*>(&tag), 2) +
+           std::string(reinterpret_cast<const char*>(&permissions), 2) +
+           std::string(reinterpret_cast<const char*>(&id), 4);
+  };
+  const std::string acl = "\x02\0\0\0"s + entry(0x01, 6, ~0u) + entry(0x02, 4, 65534) +
+                          entry(0x04, 4, ~0u) + entry(0x10, 4, ~0u) + entry(0x20, 0, ~0u);
+  const std::pair<std::string, std::string> attributes[] = {{"user.lumtex.note", "kept"},
+                                                            {"system.posix_acl_access", acl}};
+
+  const auto file = folder / "out.txt";
+  WriteFileBytes(file, "old");
+  std::vector<std::pair<std::string, std::string>> held;
+  for (const auto& [name, value] : attributes)
+    if (setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) == 0)
+      held.emplace_back(name, value);
+  if (held.empty())
+    GTEST_SKIP() << "the file system of " << folder.Path() << " holds no extended attributes";
+
+  StartWith("new");
+  SaveTextFile(lines, file);
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  for (const auto& [name, value] : held) {
+    SCOPED_TRACE(name);
+    std::string got(256, '\0');
+    const ssize_t size = getxattr(file.c_str(), name.c_str(), got.data(), got.size());
+    ASSERT_GE(size, 0);
+    got.resize(static_cast<std::size_t>(size));
+    EXPECT_EQ(got, value);
+  }
+}
+
+// Runs `save` as a user whom permissions bind: this process where it is no superuser, else a
+// child process that has become user 65534. Whether the save succeeded.
+bool SavedAsUnprivileged(const std::function<void()>& save) {
+  if (geteuid() != 0) {
+    save();
+    return true;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(2);
+    try {
+      save();
+    } catch (const Exception&) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// A folder where the user may write the file but not create another: the file is written in
+// place, with nothing left beside it.
+TEST_F(TextFileTest, SaveIntoAFolderThatRefusesNewFilesWritesTheFileInPlace) {
+  const auto locked = folder / "locked";
+  const auto file = locked / "doc.txt";
+  std::filesystem::create_directory(locked);
+  WriteFileBytes(file, "old content");
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  StartWith("new content, longer than the old");
+  EXPECT_TRUE(SavedAsUnprivileged([&] { SaveTextFile(lines, file); }));
+  EXPECT_EQ(ReadFileBytes(file), "new content, longer than the old");
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0666));
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(locked), {}),
+            std::set<std::filesystem::path>{file});
+}
+
+#endif
+
 // ---- Failures ----------------------------------------------------------------------------------
 
 TEST_F(TextFileTest, LoadOfAMissingFileOrAFolderFailsToOpenAndTouchesNothing) {
@@ -312,6 +484,21 @@ TEST_F(TextFileTest, ShortWriteFailsAndLeavesTheOldFileAndNoOther) {
   }
   EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
+}
+
+// In place as well: the growth is written first, and where it comes up short the file is cut
+// back to its old bytes, which both names still show.
+TEST_F(TextFileTest, ShortWriteIntoAFileWithTwoNamesLeavesTheOldBytes) {
+  StartWith(std::string(1 << 20, 'x'));
+  WriteFileBytes(folder / "out.txt", "old content");
+  std::filesystem::create_hard_link(folder / "out.txt", folder / "other.txt");
+  {
+    FileSizeLimit limit(64 * 1024);
+    EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EWriteError);
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(ReadFileBytes(folder / "other.txt"), "old content");
+  EXPECT_EQ(folder.Entries(), (std::set<std::string>{"out.txt", "other.txt"}));
 }
 
 #endif

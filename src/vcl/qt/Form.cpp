@@ -7,11 +7,9 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
-#include <cmath>
 
 #include "QtCommon.h"
 
@@ -25,11 +23,6 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 // ---- Creation -----------------------------------------------------------------------------------
 
 namespace {
-
-int ScreenDpi() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
-}
 
 void AddMenuItems(QWidget& menu, const TMenuItem& parent) {
   for (TMenuItem* item : parent.Items()) {

@@ -1,12 +1,9 @@
 // Print jobs on Qt: a painter on the printer that the print dialog chose, with margins of 2 cm.
 #include "Printers.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "CodePage1250.h"
@@ -25,11 +22,9 @@ QString FromDocument(std::string_view bytes) {
 
 // The font at its size in points on the screen, which the edit area's font height follows.
 QFont PrinterFont(const TFont& font) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const int screenDpi = screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
   QFont printed = FontFor(font);
   printed.setPointSize(
-      std::max(1, ScaleRounded(std::abs(font.Height()), kPointsPerInch, screenDpi)));
+      std::max(1, ScaleRounded(std::abs(font.Height()), kPointsPerInch, ScreenDpi())));
   return printed;
 }
 

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QScreen>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "Graphics.h"
@@ -31,6 +32,11 @@ namespace {
 // Debian's metric twin of the common sans-serif faces, with every Central European letter.
 constexpr char kStandInFace[] = "Liberation Sans";
 }  // namespace
+
+int ScreenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
 
 QFont FontFor(const TFont& font) {
   QFont shown;

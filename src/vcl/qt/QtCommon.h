@@ -30,6 +30,10 @@ std::filesystem::path ToPath(const QString& name);
 
 // ---- Fonts --------------------------------------------------------------------------------------
 
+// The screen's resolution in dots per inch, which layouts and font sizes are measured against.
+// Qt scales a screen of more than 96 by its device pixel ratio and then answers about 96.
+int ScreenDpi();
+
 // The font that `font` describes, at its pixel height. A face that this system lacks is replaced
 // by one sans-serif face that covers the Central European letters.
 QFont FontFor(const TFont& font);
