@@ -50,6 +50,7 @@ as_wine_user() {
   local environment=(
     HOME="$(wine_user_home)" USER="$(wine_user)" WINEPREFIX="$prefix"
     WINEDEBUG="${WINEDEBUG:--all}" DISPLAY="${DISPLAY:-}"
+    FONTCONFIG_FILE="$LUMTEX_ROOT/scripts/lib/wine-fonts.conf"
     LANG="${LANG:-C.UTF-8}" LC_CTYPE="${LC_CTYPE:-${LANG:-C.UTF-8}}"
   )
   local name
@@ -78,11 +79,20 @@ lock_prefix() {
   flock "$lock"
 }
 
+# What a prefix of the scripts holds. A prefix made by another setup is made again: Wine keeps the
+# fonts it found when the prefix was made in the prefix's registry.
+readonly LUMTEX_PREFIX_SETUP="2: no Mono or Gecko, Wine's fonts, system fonts but Liberation"
+
 # Creates a prefix once: no Mono or Gecko prompts, Wine's own fonts where its GDI finds them
 # (Debian's fonts-wine folder is not searched), and optionally a virtual desktop.
 ensure_prefix() {
   local prefix=$1 desktop=$2
-  [[ -f $prefix/.lumtex-ready ]] && return
+  [[ -f $prefix/.lumtex-ready && $(<"$prefix/.lumtex-ready") == "$LUMTEX_PREFIX_SETUP" ]] && return
+  if [[ -d $prefix ]]; then
+    say "Making the Wine prefix $prefix again for a new setup"
+    stop_wineserver "$prefix"
+    rm -rf "$prefix"
+  fi
   say "Creating the Wine prefix $prefix"
   as_wine_user "$prefix" env WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
   as_wine_user "$prefix" cp /usr/share/wine/fonts/. "$prefix/drive_c/windows/Fonts/" -r
@@ -91,7 +101,7 @@ ensure_prefix() {
     as_wine_user "$prefix" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' \
       /v Default /d "$LUMTEX_SCREEN_SIZE" /f
   fi
-  as_wine_user "$prefix" touch "$prefix/.lumtex-ready"
+  echo "$LUMTEX_PREFIX_SETUP" | as_wine_user "$prefix" tee "$prefix/.lumtex-ready" >/dev/null
 }
 
 # A warm wineserver makes each start of a program ~20 times faster; it ends with the scripts.

@@ -5,10 +5,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
