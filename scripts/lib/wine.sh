@@ -81,7 +81,7 @@ lock_prefix() {
 
 # What a prefix of the scripts holds. A prefix made by another setup is made again: Wine keeps the
 # fonts it found when the prefix was made in the prefix's registry.
-readonly LUMTEX_PREFIX_SETUP="2: no Mono or Gecko, Wine's fonts, system fonts but Liberation"
+readonly LUMTEX_PREFIX_SETUP="3: no Mono or Gecko, Wine's fonts, system fonts but Liberation"
 
 # Creates a prefix once: no Mono or Gecko prompts, Wine's own fonts where its GDI finds them
 # (Debian's fonts-wine folder is not searched), and optionally a virtual desktop.

@@ -2,12 +2,15 @@
 // jobs land as PDF files in LUMTEX_PDF_FOLDER, read back with pdfinfo and pdftotext.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "Driver.h"
@@ -40,36 +43,83 @@ std::vector<std::filesystem::path> WaitForPdf(const std::filesystem::path& folde
 
 }  // namespace
 
-using PrintTest = LumtexTest;
+// 150 lines of Polish text, tied to the document before printing.
+class PrintTest : public LumtexTest {
+ protected:
+  PrintTest() {
+    std::string text;
+    for (int line = 1; line <= 150; ++line)
+      text +=
+          "Wiersz " + std::to_string(line) + " za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n";
+    drive::WriteBytes(file, text);
+  }
 
-TEST_F(PrintTest, CtrlPPrintsTheTextOnTheChosenPrinterPageAfterPage) {
+  // Opens the file, presses Ctrl+P and confirms the print dialog, after `choose` has set it up.
+  void Print(const std::function<void(QPrintDialog*)>& choose) {
+    Run([&] {
+      drive::ChooseFile(QStringLiteral("Open"), file);
+      drive::WaitUntilIdle();
+      drive::Click(drive::Memo());
+      drive::Press(Qt::Key_P, Qt::ControlModifier);
+      auto* dialog = drive::WaitForModal<QPrintDialog>();
+      ASSERT_NE(dialog, nullptr);
+      choose(dialog);
+      drive::PressButton(dialog, QStringLiteral("Print"));
+      EXPECT_TRUE(drive::WaitUntilIdle());
+    });
+  }
+
+  static int Pages(const std::filesystem::path& pdf) {
+    const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "'");
+    std::smatch pages;
+    return std::regex_search(info, pages, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(pages[1])
+                                                                           : 0;
+  }
+  static std::string Text(const std::filesystem::path& pdf) {
+    return CommandOutput("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+  }
+
+  std::filesystem::path file = folder / "long.txt";
+};
+
+// The default printer is the PDF queue. Its conversion (the queue's PostScript step) keeps the
+// lines and pages but not the letters' codes, so the text is checked line by line only.
+TEST_F(PrintTest, CtrlPPrintsEveryLineOnTheDefaultPrinterPageAfterPage) {
   const char* pdfFolder = std::getenv("LUMTEX_PDF_FOLDER");
   if (!pdfFolder) {
     const char* missing = std::getenv("LUMTEX_PDF_PRINTER_MISSING");
     GTEST_SKIP() << "no PDF printer: " << (missing ? missing : "scripts/test sets one up");
   }
-  const auto file = folder / "long.txt";
-  std::string text;
-  for (int line = 1; line <= 150; ++line)
-    text += "Wiersz " + std::to_string(line) + " za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n";
-  drive::WriteBytes(file, text);
-  Run([&] {
-    drive::ChooseFile(QStringLiteral("Open"), file);
-    drive::WaitUntilIdle();
-    drive::Click(drive::Memo());
-    drive::Press(Qt::Key_P, Qt::ControlModifier);
-    drive::PressButton(drive::WaitForModal<QPrintDialog>(), QStringLiteral("Print"));
-    EXPECT_TRUE(drive::WaitUntilIdle());
-  });
+  Print([](QPrintDialog*) {});
   const std::vector<std::filesystem::path> pdfs = WaitForPdf(pdfFolder);
   ASSERT_EQ(pdfs.size(), 1u) << "the printer made no PDF";
-  const std::string info = CommandOutput("pdfinfo '" + pdfs[0].string() + "'");
-  std::smatch pages;
-  ASSERT_TRUE(std::regex_search(info, pages, std::regex(R"(Pages:\s+(\d+))"))) << info;
-  EXPECT_GT(std::stoi(pages[1]), 1) << "150 lines on one page";
-  const std::string printed = CommandOutput("pdftotext -enc UTF-8 '" + pdfs[0].string() + "' -");
+  EXPECT_GT(Pages(pdfs[0]), 1) << "150 lines on one page";
+  const std::string printed = Text(pdfs[0]);
+  int lines = 0;
+  std::istringstream in(printed);
+  for (std::string line; std::getline(in, line);)
+    lines += line.find_first_not_of(" \f") != std::string::npos;
+  EXPECT_EQ(lines, 150);
+  std::filesystem::remove(pdfs[0]);
+}
+
+// Qt's own PDF output, chosen in the print dialog: the text comes back letter for letter, in the
+// face that stands in for the window definition's.
+TEST_F(PrintTest, PrintToAPdfFileKeepsEveryLetter) {
+  const auto pdf = folder / "printed.pdf";
+  Print([&](QPrintDialog* dialog) {
+    ASSERT_TRUE(drive::RunOnGui([dialog, pdf] {
+      auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)"
+      dialog->findChild<QLineEdit*>(QStringLiteral("filename"))
+          ->setText(QString::fromStdString(pdf.string()));
+    }));
+  });
+  EXPECT_GT(Pages(pdf), 1);
+  const std::string printed = Text(pdf);
   EXPECT_NE(printed.find("Wiersz 1 zażółć gęślą jaźń"), std::string::npos)
       << printed.substr(0, 300);
   EXPECT_NE(printed.find("Wiersz 150 zażółć gęślą jaźń"), std::string::npos);
-  std::filesystem::remove(pdfs[0]);
+  EXPECT_NE(CommandOutput("pdffonts '" + pdf.string() + "'").find("LiberationSans"),
+            std::string::npos);
 }
