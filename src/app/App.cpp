@@ -1,19 +1,37 @@
 #include "App.h"
 
+#include <optional>
+
 #include "Forms.h"
 #include "Unit1.h"
 
-int RunLumtex() {
-  TApplication application;
+namespace {
+
+// Shows the failure that ended the start or the run; never throws.
+void ShowFailure(const Exception& e) noexcept {
   try {
-    application.Initialize();
-    application.CreateForm(Form1);
-    application.Run();
+    ShowErrorBox(e);
+  } catch (...) {
+    // Showing the failure failed as well; there is nobody left to tell.
+  }
+}
+
+}  // namespace
+
+int RunLumtex() {
+  // Made inside the guarded block, so that a failure to make the application's own window is
+  // shown like any other failure of the start.
+  std::optional<TApplication> application;
+  try {
+    application.emplace();
+    application->Initialize();
+    application->CreateForm(Form1);
+    application->Run();
   } catch (const Exception& e) {
-    application.ShowException(e);
+    ShowFailure(e);
   } catch (...) {
     // A thrown object that is no Exception has no message to show.
-    application.ShowException(Exception(""));
+    ShowFailure(Exception(""));
   }
   Form1 = nullptr;  // the application destroys the window as it goes
   return 0;

@@ -1,8 +1,9 @@
 // The backend-independent half of forms and the application object.
 #include "Forms.h"
 
-#include <cctype>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 #include "Dialogs.h"
 
@@ -14,12 +15,88 @@ std::string ExceptionDisplayText(const std::string& message) {
   return message;
 }
 
+namespace {
+
+// The small letter of a capital of the Latin alphabets; any other character as it is.
+char32_t LowerLatinLetter(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))  // ASCII, Latin-1
+    return c + 0x20;
+  if (c == 0x130)  // capital I with dot above
+    return U'i';
+  if (c == 0x178)  // capital Y with diaeresis, whose small letter lies in Latin-1
+    return 0xFF;
+  // Latin Extended-A pairs each capital with the small letter after it: capitals even in the
+  // first and third runs, odd in the second and fourth.
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+    return c | 1;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+    return c + (c & 1);
+  return c;
+}
+
+// The character that starts at `text[at]` and the length of its UTF-8 form; a byte that starts no
+// well-formed character is taken alone, as itself.
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  const std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
+  if (length <= 1 || at + length > text.size())
+    return {lead, 1};
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80)
+      return {lead, 1};
+    c = c << 6 | (byte(at + i) & 0x3F);
+  }
+  return {c, length};
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | c >> 6);
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | c >> 12);
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | c >> 18);
+    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
 std::string ApplicationTitleFromExeName(const std::filesystem::path& exe) {
-  std::string title = exe.filename().string();
-  title.resize(title.find('.') == std::string::npos ? title.size() : title.find('.'));
-  for (std::size_t i = 1; i < title.size(); ++i)
-    title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
+  const std::u8string utf8 = exe.filename().u8string();
+  std::string_view name(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+  name = name.substr(0, name.find('.'));
+  std::string title;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto [c, length] = DecodeUtf8(name, at);
+    // Only lowered letters are encoded afresh: every other byte goes as it came.
+    const char32_t lowered = at == 0 ? c : LowerLatinLetter(c);
+    if (lowered == c)
+      title.append(name.substr(at, length));
+    else
+      AppendUtf8(title, lowered);
+    at += length;
+  }
   return title;
+}
+
+void ShowErrorBox(const Exception& e) {
+  SystemMessageBox(ExceptionDisplayText(e.Message()),
+                   Application ? Application->Title() : ProgramTitle(),
+                   MsgBox::IconError | MsgBox::Ok);
 }
 
 void TForm::Close() {
@@ -47,16 +124,12 @@ void TApplication::DestroyForm(TForm& form) {
   DestroyComponent(form);
 }
 
-void TApplication::ShowException(const Exception& e) {
-  MessageBoxText(ExceptionDisplayText(e.Message()), title_, MsgBox::IconError | MsgBox::Ok);
-}
-
 void TApplication::HandleException() {
   try {
     throw;
   } catch (const EAbort&) {
   } catch (const Exception& e) {
-    ShowException(e);
+    ShowErrorBox(e);
   } catch (const std::exception& e) {
     MessageBoxText(std::string("Unexpected failure: ") + e.what(), title_, MsgBox::IconError);
   } catch (...) {

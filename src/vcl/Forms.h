@@ -53,8 +53,24 @@ class TForm : public TWinControl {
 std::string ExceptionDisplayText(const std::string& message);
 
 // The application title derived from the executable's path: its name cut before the first
-// period, the first character kept, the rest in lower case ("WRITER.V2.EXE" gives "Writer").
+// period, the first character kept, every letter after it in lower case ("WRITER.V2.EXE" gives
+// "Writer", "ŁÓDŹ.EXE" gives "Łódź"). UTF-8, as every text of the program; letters of the Latin
+// alphabets (those of Windows-1250 and Windows-1252 among them) are lowered, others kept.
 std::string ApplicationTitleFromExeName(const std::filesystem::path& exe);
+
+// The title that the platform gives the program, which the application object takes: on Windows
+// ApplicationTitleFromExeName of the running executable. It needs no application object, so a
+// start whose application object could not be made still has a caption for its error box.
+std::string ProgramTitle();
+
+// The system message box with `text`, `caption` and MsgBox flags, modal to the whole program and
+// owned by the application's window while the application object exists; returns the answer.
+int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+// Shows the error box for `e`: its message by the rule of ExceptionDisplayText, the program's
+// title as caption, the error icon and an OK button. Through the application object while there is
+// one; a failure to make the application object itself gets a box of its own.
+void ShowErrorBox(const Exception& e);
 
 // The application object: one per process, reached through `Application` while it lives. It owns
 // the forms created through it; the first one is the main form.
@@ -85,15 +101,14 @@ class TApplication : public TComponent {
   void Terminate();
   bool Terminated() const { return terminated_; }
 
-  // Shows the error box for `e`: its message by the rule of ExceptionDisplayText, the title as
-  // caption, the error icon and an OK button.
-  void ShowException(const Exception& e);
   // Called from a catch block of the run loop: EAbort is dropped, any other Exception shown in
   // the error box, anything else in the generic error box.
   void HandleException();
 
-  // The system message box, modal to the whole program; returns the answer.
-  int MessageBoxText(const std::string& text, const std::string& caption, unsigned flags);
+  // The system message box, owned by the application's window (SystemMessageBox).
+  int MessageBoxText(const std::string& text, const std::string& caption, unsigned flags) {
+    return SystemMessageBox(text, caption, flags);
+  }
 
   const std::string& Title() const { return title_; }
   TForm* MainForm() const { return mainForm_; }

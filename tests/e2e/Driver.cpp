@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -46,6 +47,7 @@ using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcCloser>;
 using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter>;
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, ObjectDeleter>;
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, ObjectDeleter>;
 struct WindowDestroyer {
   void operator()(HWND window) const { DestroyWindow(window); }
 };
@@ -370,10 +372,29 @@ std::filesystem::path ProgramBesideThisOne() {
 
 }  // namespace
 
+namespace {
+
+bool IsLumtexMainWindow(HWND window) {
+  return ClassName(window) != L"#32770" && Text(window) == kMainCaption;
+}
+
+}  // namespace
+
 Lumtex::Lumtex(const std::filesystem::path& folder, std::optional<WORD> show)
-    : Lumtex(folder, ProgramBesideThisOne(), show, [](HWND window) {
-        return ClassName(window) != L"#32770" && Text(window) == kMainCaption;
-      }) {}
+    : Lumtex(folder, ProgramBesideThisOne(), show, IsLumtexMainWindow) {}
+
+namespace {
+
+std::filesystem::path CopyOfLumtex(const std::filesystem::path& program) {
+  std::filesystem::copy_file(ProgramBesideThisOne(), program,
+                             std::filesystem::copy_options::overwrite_existing);
+  return program;
+}
+
+}  // namespace
+
+Lumtex::Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program)
+    : Lumtex(folder, CopyOfLumtex(program), std::nullopt, IsLumtexMainWindow) {}
 
 Lumtex::Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program,
                const std::wstring& main_class)
@@ -395,8 +416,9 @@ Lumtex::Lumtex(const std::filesystem::path& folder, const std::filesystem::path&
   }
   try {
     WaitForInputIdle(process_.hProcess, static_cast<DWORD>(kTimeout.count()));
+    const bool minimised = show == SW_SHOWMINNOACTIVE || show == SW_SHOWMINIMIZED;
     auto find_main = [&] {
-      for (HWND window : TopLevelWindows()) {
+      for (HWND window : TopLevelWindows(!minimised)) {
         if (is_main(window))
           main_ = window;
       }
@@ -456,7 +478,7 @@ std::vector<HWND> Lumtex::TopLevelWindows(bool visible_only) const {
         auto& s = *reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        if (owner == s.process_id && IsWindowVisible(window))
+        if (owner == s.process_id && (!s.visible_only || IsWindowVisible(window)))
           s.found.push_back(window);
         return TRUE;
       },
@@ -505,6 +527,51 @@ void Lumtex::WaitUntilIdle(std::chrono::milliseconds timeout) const {
     if (!SendMessageTimeoutW(main_, WM_NULL, 0, 0, 0, static_cast<UINT>(timeout.count()), &result))
       FailWithLastError("the program does not answer");
   } while (!idle());
+}
+
+void Lumtex::WaitUntilPainted() const {
+  auto nothing_left_to_paint = [](HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE))
+      return false;
+    for (HWND child : Children(window)) {
+      if (GetUpdateRect(child, nullptr, FALSE))
+        return false;
+    }
+    return true;
+  };
+  // What is painted reaches the screen a little later: the screen itself is checked as well.
+  auto shows_colour = [](const RECT& area, std::initializer_list<int> colours) {
+    for (COLORREF pixel : ScreenPixels(area)) {
+      for (int colour : colours) {
+        if (pixel == GetSysColor(colour))
+          return true;
+      }
+    }
+    return false;
+  };
+  auto painted = [&] {
+    if (!nothing_left_to_paint(main_))
+      return false;
+    RECT frame;
+    GetWindowRect(main_, &frame);
+    const int border = GetSystemMetrics(SM_CYFRAME);
+    const RECT title{frame.left + border, frame.top + border, frame.right - border,
+                     frame.top + border + GetSystemMetrics(SM_CYCAPTION) - 1};
+    if (!shows_colour(title, {COLOR_CAPTIONTEXT, COLOR_INACTIVECAPTIONTEXT}))
+      return false;
+    for (HWND child : Children(main_)) {
+      if (ClassName(child) != L"Button")
+        continue;
+      RECT face;
+      GetWindowRect(child, &face);
+      InflateRect(&face, -3, -3);
+      if (!shows_colour(face, {COLOR_BTNTEXT}))
+        return false;
+    }
+    return true;
+  };
+  if (!WaitUntil(painted))
+    Fail("the main window is not painted");
 }
 
 void Lumtex::ChooseFile(const std::wstring& button_caption, const std::filesystem::path& file) {
@@ -579,17 +646,33 @@ ScreenCapture CaptureScreen(const RECT& area) {
 
 }  // namespace
 
+// The screen's pixels carry a fourth byte that the screen leaves undefined (some are 0, some 255):
+// a 32-bit file would pass it on as transparency. The file holds the three colour bytes alone,
+// each row padded to four bytes.
 void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area) {
   const ScreenCapture capture = CaptureScreen(
       area.value_or(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
-  const DWORD size = static_cast<DWORD>(capture.header.biWidth) *
-                     static_cast<DWORD>(-capture.header.biHeight) * sizeof(RGBQUAD);
+  const LONG width = capture.header.biWidth, height = -capture.header.biHeight;
+  const DWORD row_size = (static_cast<DWORD>(width) * 3 + 3) & ~DWORD{3};
+  std::string rows(static_cast<std::size_t>(row_size) * height, '\0');
+  for (LONG y = 0; y < height; ++y) {
+    char* out = rows.data() + static_cast<std::size_t>(row_size) * y;
+    for (LONG x = 0; x < width; ++x) {
+      const RGBQUAD& pixel = capture.pixels[static_cast<std::size_t>(y) * width + x];
+      *out++ = static_cast<char>(pixel.rgbBlue);
+      *out++ = static_cast<char>(pixel.rgbGreen);
+      *out++ = static_cast<char>(pixel.rgbRed);
+    }
+  }
+  BITMAPINFOHEADER info = capture.header;
+  info.biBitCount = 24;
+  info.biSizeImage = static_cast<DWORD>(rows.size());
   const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  const BITMAPFILEHEADER header{0x4D42, offset + size, 0, 0, offset};
+  const BITMAPFILEHEADER header{0x4D42, offset + info.biSizeImage, 0, 0, offset};
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(&header), sizeof header);
-  out.write(reinterpret_cast<const char*>(&capture.header), sizeof capture.header);
-  out.write(reinterpret_cast<const char*>(capture.pixels), size);
+  out.write(reinterpret_cast<const char*>(&info), sizeof info);
+  out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
   if (!out.flush())
     Fail("cannot write " + file.string());
 }
@@ -602,6 +685,27 @@ std::vector<COLORREF> ScreenPixels(const RECT& area) {
   pixels.reserve(count);
   for (const RGBQUAD* pixel = capture.pixels; pixel != capture.pixels + count; ++pixel)
     pixels.push_back(RGB(pixel->rgbRed, pixel->rgbGreen, pixel->rgbBlue));
+  return pixels;
+}
+
+std::vector<COLORREF> SystemIconPixels(LPCWSTR id, COLORREF background) {
+  const int size = GetSystemMetrics(SM_CXICON);
+  ScreenDc screen;
+  UniqueDc memory(CreateCompatibleDC(screen.get()));
+  UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), size, size));
+  if (!memory || !bitmap)
+    FailWithLastError("cannot make a bitmap for an icon");
+  const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
+  const UniqueBrush brush(CreateSolidBrush(background));
+  const RECT all{0, 0, size, size};
+  FillRect(memory.get(), &all, brush.get());
+  DrawIconEx(memory.get(), 0, 0, LoadIconW(nullptr, id), size, size, 0, nullptr, DI_NORMAL);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x)
+      pixels.push_back(GetPixel(memory.get(), x, y));
+  }
+  SelectObject(memory.get(), previous);
   return pixels;
 }
 

@@ -120,10 +120,14 @@ void PutOnClipboard(const std::wstring& text);
 inline constexpr wchar_t kMainCaption[] = L"Lumtex v0.1";
 
 // A fresh Lumtex.exe (the one beside this test program) started in `folder`, with the show state
-// `show` in its start-up information when one is given. It is ended when the object goes.
+// `show` in its start-up information when one is given. It is ended when the object goes. Started
+// minimised, the program shows no window but its taskbar button: its main window is then found
+// hidden.
 class Lumtex {
  public:
   explicit Lumtex(const std::filesystem::path& folder, std::optional<WORD> show = std::nullopt);
+  // A copy of Lumtex.exe under another name, `program`, started the same way.
+  Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program);
   // Another program started the same way, whose main window is its top-level window of class
   // `main_class`: a peer to compare Lumtex with.
   Lumtex(const std::filesystem::path& folder, const std::filesystem::path& program,
@@ -133,6 +137,8 @@ class Lumtex {
   Lumtex& operator=(const Lumtex&) = delete;
 
   HWND MainWindow() const { return main_; }
+  // The application's window: the owner of the main window, which carries the taskbar button.
+  HWND ApplicationWindow() const { return GetWindow(main_, GW_OWNER); }
   HWND Memo() const;
   HWND Button(const std::wstring& caption) const;
   std::wstring MemoText() const { return Text(Memo()); }
@@ -155,6 +161,9 @@ class Lumtex {
   // Waits until no dialog or box is left, the main window takes input again, and the command
   // that was running has ended.
   void WaitUntilIdle(std::chrono::milliseconds timeout = kTimeout) const;
+  // Waits until the main window shows on the screen as the user sees it: nothing of it or of its
+  // controls is left to paint, and the screen shows its title and each button's caption.
+  void WaitUntilPainted() const;
 
   // Clicks the button with `caption` and answers the file dialog that it opens with `file`.
   void ChooseFile(const std::wstring& button_caption, const std::filesystem::path& file);
@@ -181,6 +190,9 @@ class Lumtex {
 void SaveScreenshot(const std::filesystem::path& file, std::optional<RECT> area = std::nullopt);
 // The colours (as COLORREF) of the screen's pixels in `area`, row by row from the top.
 std::vector<COLORREF> ScreenPixels(const RECT& area);
+// The pixels of the system icon `id` (IDI_QUESTION, ...), drawn as a system box draws it (at the
+// size SM_CXICON) on `background`, in the order of ScreenPixels.
+std::vector<COLORREF> SystemIconPixels(LPCWSTR id, COLORREF background);
 // Where tests put what they leave behind for people: screenshots, beside the test program's run.
 std::filesystem::path ArtifactsFolder();
 

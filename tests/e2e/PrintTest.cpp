@@ -141,3 +141,29 @@ TEST_F(PrintTest, CtrlPPrintsEveryLineOnFullPagesAsAPdfNamedAfterTheDocument) {
   for (std::size_t page = 0; page + 1 < lines_per_page.size(); ++page)
     EXPECT_EQ(lines_per_page[page], lines_per_page[0]) << "page " << page + 1 << " is not full";
 }
+
+// The print dialog starts with the settings the user confirmed in it last, for as long as the
+// program runs: here the number of copies.
+TEST_F(PrintTest, PrintDialogStartsWithTheSettingsConfirmedLastTime) {
+  constexpr int kPrinterList = 0x473;
+  constexpr int kCopies = 0x482;
+  TypeIntoMemo(L"copies");
+  auto open_print_dialog = [&] {
+    app.User().Press('P', {VK_CONTROL});
+    return app.WaitForDialog(
+        [](HWND window) { return GetDlgItem(window, kPrinterList) != nullptr; });
+  };
+
+  HWND dialog = open_print_dialog();
+  ASSERT_EQ(e2e::Text(GetDlgItem(dialog, kCopies)), L"1");
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(GetDlgItem(dialog, kCopies), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2"),
+                      SMTO_ABORTIFHUNG, 5000, &ignored);
+  e2e::PressDialogButton(dialog, IDOK);
+  app.WaitUntilIdle();
+
+  dialog = open_print_dialog();
+  EXPECT_EQ(e2e::Text(GetDlgItem(dialog, kCopies)), L"2");
+  e2e::PressDialogButton(dialog, IDCANCEL);
+  app.WaitUntilIdle();
+}

@@ -45,7 +45,8 @@ TEST_F(StartTest, ShowsTheDesignedWindowWithTheFocusInTheEditArea) {
   GetWindowRect(app.MainWindow(), &window);
   EXPECT_EQ(Rect(window.left, window.top, window.right - window.left, window.bottom - window.top),
             Rect(190, 142, 1088, 563));
-  // The README shows this picture.
+  // The README shows this picture, of the window as the user sees it.
+  app.WaitUntilPainted();
   e2e::SaveScreenshot(e2e::ArtifactsFolder() / "lumtex-window.bmp", window);
 }
 
@@ -65,6 +66,35 @@ TEST(Start, ShowStateMaximisedOpensTheWindowMaximised) {
   e2e::TempFolder folder;
   e2e::Lumtex app(folder.Path(), SW_SHOWMAXIMIZED);
   EXPECT_TRUE(e2e::WaitUntil([&] { return IsZoomed(app.MainWindow()) != FALSE; }));
+}
+
+TEST(Start, ShowStateMinimisedStartsAsTheTaskbarButtonAlone) {
+  e2e::TempFolder folder;
+  e2e::Lumtex app(folder.Path(), SW_SHOWMINNOACTIVE);
+  const HWND button = app.ApplicationWindow();
+  EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(button) && IsIconic(button); }));
+  EXPECT_FALSE(IsWindowVisible(app.MainWindow()));
+  EXPECT_NE(GetForegroundWindow(), app.MainWindow());
+
+  // Restored from the taskbar button, the window shows at its designed place with the focus in
+  // the edit area.
+  PostMessageW(button, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(
+      e2e::WaitUntil([&] { return IsWindowVisible(app.MainWindow()) && !IsIconic(button); }));
+  RECT window;
+  GetWindowRect(app.MainWindow(), &window);
+  EXPECT_EQ(Rect(window.left, window.top, window.right - window.left, window.bottom - window.top),
+            Rect(190, 142, 1088, 563));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return app.Focus() == app.Memo(); }));
+}
+
+// The title comes from the program's file name, with every letter after the first in lower case,
+// Polish ones too; it labels the taskbar button, not the main window.
+TEST(Start, TheTaskbarButtonIsLabelledWithTheTitleFromTheProgramsName) {
+  e2e::TempFolder folder;
+  e2e::Lumtex app(folder.Path(), folder / L"ŁÓDŹ.EXE");
+  EXPECT_EQ(e2e::Text(app.ApplicationWindow()), L"Łódź");
+  EXPECT_EQ(e2e::Text(app.MainWindow()), e2e::kMainCaption);
 }
 
 TEST(Start, RunsOnTheSystemCodePageOfTheRun) {

@@ -240,6 +240,38 @@ TEST_F(DocumentCommandsTest, EachDialogStartsWithWhatWasLastConfirmedInIt) {
   }
 }
 
+// The platform's dialogs are given the window definition's filter, default extension and options:
+// the open dialog lets any typed name through, the save dialog asks before it replaces a file.
+TEST_F(DocumentCommandsTest, FileDialogsAreGivenTheTextFilterAndTheirOwnOptions) {
+  headless::CancelFileDialog();
+  Open();
+  headless::CancelFileDialog();
+  SaveAs();
+
+  const std::vector<TFilterEntry> textFilter{{"Text Files (*.txt)", "*.txt"},
+                                             {"All Files (*.*)", "*.*"}};
+  const struct {
+    bool save;
+    std::string defaultExt;
+    TOpenOptions options;
+  } expected[] = {
+      {false, "", {ofEnableSizing}},
+      {true, "txt", {ofOverwritePrompt, ofHideReadOnly, ofEnableSizing}},
+  };
+  const auto& shown = headless::FileDialogs();
+  ASSERT_EQ(shown.size(), std::size(expected));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(shown[i].save ? "save dialog" : "open dialog");
+    EXPECT_EQ(shown[i].save, expected[i].save);
+    EXPECT_EQ(shown[i].filter, textFilter);
+    EXPECT_EQ(shown[i].filterIndex, 1);
+    EXPECT_EQ(shown[i].defaultExt, expected[i].defaultExt);
+    EXPECT_TRUE(shown[i].options == expected[i].options);
+    EXPECT_EQ(shown[i].title, "");
+    EXPECT_EQ(shown[i].initialDir, "");
+  }
+}
+
 // ---- Print -------------------------------------------------------------------------------------
 
 TEST_F(DocumentCommandsTest, PrintCancelledPrintsNothing) {

@@ -15,16 +15,35 @@ class FrameTest : public testing::Test {
   void SetUp() override { headless::Reset(); }
 };
 
-TEST_F(FrameTest, FailureWhileCreatingTheMainWindowGivesOneErrorBoxAndExitCodeZero) {
-  headless::FailNextWindowCreation();
+struct StartFailure {
+  const char* name;
+  int window;  // the window that cannot be made, in the order a start makes them
+};
+
+class StartFailureTest : public FrameTest, public testing::WithParamInterface<StartFailure> {};
+
+// Whichever window cannot be made, the application's own included: one error box captioned with
+// the program's title, no window left, and exit code 0.
+TEST_P(StartFailureTest, GivesOneErrorBoxAndExitCodeZero) {
+  headless::FailWindowCreation(GetParam().window);
+  bool ran = false;
+  headless::PostEvent([&] { ran = true; });
   EXPECT_EQ(RunLumtex(), 0);
   ASSERT_EQ(headless::Boxes().size(), 1u);
   const headless::ShownBox& box = headless::Boxes()[0];
+  EXPECT_EQ(box.kind, headless::BoxKind::MessageBox);
   EXPECT_EQ(box.text, "Error creating window.");
   EXPECT_EQ(box.caption, ApplicationTitleFromExeName(testing::internal::GetArgvs()[0]));
   EXPECT_EQ(box.flags, MsgBox::IconError | MsgBox::Ok);
   EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Application, nullptr);
+  EXPECT_FALSE(ran) << "the run loop was entered";
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, StartFailureTest,
+                         testing::Values(StartFailure{"Application", 1},
+                                         StartFailure{"MainForm", 2}, StartFailure{"EditArea", 3}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FrameTest, RunLoopShowsAFailureOfAHandlerAndGoesOn) {
   bool ranAfterwards = false;
@@ -49,8 +68,12 @@ TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesEndsTheLoop) {
   EXPECT_EQ(RunLumtex(), 0);
 
   ASSERT_EQ(headless::Boxes().size(), 2u);
-  EXPECT_EQ(headless::Boxes()[1].text, "Exit?");
-  EXPECT_EQ(headless::Boxes()[1].caption, "Notepad");
+  for (const headless::ShownBox& box : headless::Boxes()) {
+    EXPECT_EQ(box.kind, headless::BoxKind::MessageBox);
+    EXPECT_EQ(box.text, "Exit?");
+    EXPECT_EQ(box.caption, "Notepad");
+    EXPECT_EQ(box.flags, MsgBox::IconQuestion | MsgBox::YesNo);
+  }
   EXPECT_FALSE(ranAfterYes);
 }
 
@@ -76,10 +99,29 @@ TEST(ExceptionDisplayText, AppendsAPeriodAfterACharacterAboveIt) {
     EXPECT_EQ(ExceptionDisplayText(c.message), c.shown) << c.message;
 }
 
-TEST(ApplicationTitleFromExeName, CutsAtTheFirstPeriodAndLowersTheRest) {
-  EXPECT_EQ(ApplicationTitleFromExeName("WRITER.V2.EXE"), "Writer");
-  EXPECT_EQ(ApplicationTitleFromExeName("Lumtex.exe"), "Lumtex");
-  EXPECT_EQ(ApplicationTitleFromExeName(std::filesystem::path("dir.d") / "LUMTEX"), "Lumtex");
+TEST(ApplicationTitleFromExeName, CutsAtTheFirstPeriodAndLowersEveryLetterAfterTheFirst) {
+  const struct {
+    std::filesystem::path exe;
+    std::u8string title;
+  } cases[] = {
+      {"WRITER.V2.EXE", u8"Writer"},
+      {"Lumtex.exe", u8"Lumtex"},
+      {std::filesystem::path("dir.d") / "LUMTEX", u8"Lumtex"},
+      {u8"ŁÓDŹ.EXE", u8"Łódź"},
+      {u8"ZAŻÓŁĆ GĘŚLĄ JAŹŃ.exe", u8"Zażółć gęślą jaźń"},
+      {u8"ŚCIEŻKA", u8"Ścieżka"},  // the first letter stays a capital, even outside ASCII
+      {u8"ŠŤŽĽĹŔĂĎĐŇŘŮŰŐŢŞ.exe", u8"Šťžľĺŕăďđňřůűőţş"},  // the other Windows-1250 capitals
+      {u8"ÀÉÎÕÜÝÞŒŸ.exe", u8"Àéîõüýþœÿ"},                // Latin-1 and Windows-1252
+      {u8"AĲĶĸİ.exe", u8"Aĳķĸi"},                        // pairs at the edges of the runs
+      {u8"A×÷ß1_-Ж.exe", u8"A×÷ß1_-Ж"},                  // no Latin capitals: kept
+      {"", u8""},
+  };
+  // Compared as plain bytes: the test library prints no UTF-8 strings of their own type.
+  const auto bytes = [](const std::u8string& text) {
+    return std::string(text.begin(), text.end());
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ApplicationTitleFromExeName(c.exe), bytes(c.title)) << bytes(c.exe.u8string());
 }
 
 }  // namespace

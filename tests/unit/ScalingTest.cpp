@@ -38,6 +38,12 @@ TEST(Scaling, AFontScalesByItsPoints) {
       {-19, 12, 13, 96, -17},   // 12.9 -> 13 pt -> 17.3 px (scaling the pixels gives 18)
       {-19, 15, 13, 96, -21},   // 16.2 -> 16 pt -> 21.3 px (scaling the pixels gives 22)
       {-24, 16, 13, 120, -28},  // 14 pt at 120 dpi; 17.2 -> 17 pt -> 28.3 px
+      {-19, 11, 13, 96, -16},   // 11.8 -> 12 pt
+      {-19, 16, 13, 120, -23},  // 11 pt at 120 dpi, 13.5 -> 14 pt -> 23.3 px
+      {-19, 17, 13, 120, -23},  // 14.4 -> 14 pt (scaling the pixels gives 25)
+      {-19, 17, 13, 144, -26},  // 9.5 -> 10 pt at 144 dpi, 13.1 -> 13 pt -> 26 px
+      {-19, 19, 13, 144, -30},  // 14.6 -> 15 pt
+      {-19, 26, 13, 192, -37},  // 7.1 -> 7 pt at 192 dpi, twice that -> 14 pt -> 37.3 px
   };
   for (const Case& c : cases)
     EXPECT_EQ(ScaledFontHeight(c.height, c.num, c.den, c.dpi), c.scaled)

@@ -26,10 +26,15 @@ struct FileAnswer {
   int filterIndex;
 };
 
+struct ColorAnswer {
+  std::optional<TColor> color;  // none: Cancel
+  std::optional<TColorDialog::CustomColorSlots> customColors;
+};
+
 struct Script {
   std::deque<int> messageBoxAnswers;
   std::deque<FileAnswer> fileAnswers;
-  std::deque<std::optional<TColor>> colorAnswers;
+  std::deque<ColorAnswer> colorAnswers;
   std::deque<bool> printAnswers;
   std::vector<ShownBox> boxes;
   std::vector<TOpenDialog::Request> fileDialogs;
@@ -37,7 +42,7 @@ struct Script {
   int printDialogs = 0;
   std::optional<std::pair<PrinterStep, int>> printerFailure;
   std::vector<PrintedJob> printJobs;
-  bool failNextWindow = false;
+  int windowsBeforeFailure = -1;  // windows still made before one fails; -1: none fails
   std::deque<std::function<void()>> events;
 };
 
@@ -67,7 +72,7 @@ std::filesystem::path RunningExecutable() {
 }
 
 std::string TitleOfThisProgram() {
-  return Application ? Application->Title() : ApplicationTitleFromExeName(RunningExecutable());
+  return Application ? Application->Title() : ProgramTitle();
 }
 
 // A box that offers only OK answers itself; any other takes the next scripted answer.
@@ -94,11 +99,11 @@ void TypeFileName(std::filesystem::path name, int filterIndex) {
 void CancelFileDialog() {
   TheScript().fileAnswers.push_back({std::nullopt, 0});
 }
-void PickColor(TColor color) {
-  TheScript().colorAnswers.push_back(color);
+void PickColor(TColor color, std::optional<TColorDialog::CustomColorSlots> customColors) {
+  TheScript().colorAnswers.push_back({color, std::move(customColors)});
 }
-void CancelColorDialog() {
-  TheScript().colorAnswers.push_back(std::nullopt);
+void CancelColorDialog(std::optional<TColorDialog::CustomColorSlots> customColors) {
+  TheScript().colorAnswers.push_back({std::nullopt, std::move(customColors)});
 }
 void AnswerPrintDialog(bool confirmed) {
   TheScript().printAnswers.push_back(confirmed);
@@ -130,8 +135,8 @@ void FailPrinting(PrinterStep step, int occurrence) {
   TheScript().printerFailure = {step, occurrence};
 }
 
-void FailNextWindowCreation() {
-  TheScript().failNextWindow = true;
+void FailWindowCreation(int number) {
+  TheScript().windowsBeforeFailure = number - 1;
 }
 void PostEvent(std::function<void()> event) {
   TheScript().events.push_back(std::move(event));
@@ -147,8 +152,11 @@ void ShowMessage(const std::string& text) {
   headless::ShowBox(headless::BoxKind::Notice, text, headless::TitleOfThisProgram(), 0);
 }
 
-int TApplication::MessageBoxText(const std::string& text, const std::string& caption,
-                                 unsigned flags) {
+std::string ProgramTitle() {
+  return ApplicationTitleFromExeName(headless::RunningExecutable());
+}
+
+int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   return headless::ShowBox(headless::BoxKind::MessageBox, text, caption, flags);
 }
 
@@ -208,12 +216,14 @@ bool TPrintDialog::Execute() {
   return peer_->printerChosen;
 }
 
+// As the platform's dialog, it hands back the custom colours as the user left them, and the
+// component keeps them on OK alone.
 std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   TheScript().colorDialogs.push_back({Color, CustomColors});
-  std::optional<TColor> chosen = headless::TakeAnswer(TheScript().colorAnswers, "colour dialog");
-  if (!chosen)
+  headless::ColorAnswer answer = headless::TakeAnswer(TheScript().colorAnswers, "colour dialog");
+  if (!answer.color)
     return std::nullopt;
-  return Answer{*chosen, CustomColors};
+  return Answer{*answer.color, answer.customColors.value_or(CustomColors)};
 }
 
 // ---- The printer -------------------------------------------------------------------------------
@@ -278,6 +288,8 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Pee
 TMemo::~TMemo() = default;
 
 void TMemo::SetColor(TColor color) {
+  if (color == color_)
+    return;
   color_ = color;
   ++peer_->repaints;
 }
@@ -323,7 +335,8 @@ TButton::~TButton() = default;
 namespace {
 
 void CreateWindowOrFail() {
-  if (std::exchange(TheScript().failNextWindow, false))
+  int& before = TheScript().windowsBeforeFailure;
+  if (before >= 0 && before-- == 0)
     throw Exception("Error creating window");
 }
 
@@ -355,10 +368,10 @@ void TForm::Hide() {
 
 struct TApplication::Peer {};
 
+// The application has a hidden window of its own, as on Windows.
 TApplication::TApplication()
-    : TComponent(nullptr),
-      title_(ApplicationTitleFromExeName(headless::RunningExecutable())),
-      peer_(std::make_unique<Peer>()) {
+    : TComponent(nullptr), title_(ProgramTitle()), peer_(std::make_unique<Peer>()) {
+  CreateWindowOrFail();
   Application = this;
 }
 

@@ -30,7 +30,7 @@ struct TMemo::Peer {
   bool repaintOn = true;
   int setTextCalls = 0;    // texts offered, taken or refused
   int redrawSwitches = 0;  // each switch off and each switch on
-  int repaints = 0;        // whole-area repaints: redraw switched on, colour or font changed
+  int repaints = 0;  // whole-area repaints: redraw switched on, colour or font changed to another
 };
 
 struct TForm::Peer {
@@ -57,8 +57,12 @@ void AnswerMessageBox(int answer);
 void TypeFileName(std::filesystem::path name, int filterIndex = 0);
 void CancelFileDialog();
 
-void PickColor(TColor color);
-void CancelColorDialog();
+// The user picks `color` and confirms, or cancels. Either way the custom colour slots stand as
+// `customColors` when the dialog closes (none: as the dialog offered them), as if the user had
+// defined them in that opening.
+void PickColor(TColor color,
+               std::optional<TColorDialog::CustomColorSlots> customColors = std::nullopt);
+void CancelColorDialog(std::optional<TColorDialog::CustomColorSlots> customColors = std::nullopt);
 
 void AnswerPrintDialog(bool confirmed);
 
@@ -113,8 +117,9 @@ const std::vector<PrintedJob>& PrintJobs();
 
 // ---- Windows and events ------------------------------------------------------------------------
 
-// The next window to be created fails, raising an Exception.
-void FailNextWindowCreation();
+// The `number`-th window created from now on fails, raising an Exception. A start makes the
+// application's window first, then the main form's, then one for each of its controls.
+void FailWindowCreation(int number = 1);
 
 // Queues an event for TApplication::Run, which dispatches the queue in order until the
 // application is terminated or the queue is empty.

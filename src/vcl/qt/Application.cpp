@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "QtCommon.h"
@@ -119,8 +120,12 @@ TApplication::Peer::~Peer() = default;
 
 // ---- TApplication -------------------------------------------------------------------------------
 
+std::string ProgramTitle() {
+  return TitleOfProgram(ExecutablePath());
+}
+
 TApplication::TApplication() : TComponent(nullptr) {
-  title_ = TitleOfProgram(ExecutablePath());
+  title_ = ProgramTitle();
   peer_ = std::make_unique<Peer>();
   Application = this;
 }
@@ -151,8 +156,13 @@ void TApplication::Terminate() {
 
 // ---- The message box ----------------------------------------------------------------------------
 
-int TApplication::MessageBoxText(const std::string& text, const std::string& caption,
-                                 unsigned flags) {
+// Without the application object there is no Qt to show a box in (a start whose application
+// object could not be made): the text goes to the error output.
+int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  if (!qApp) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return MsgBox::IdOk;
+  }
   constexpr unsigned kButtonsMask = 0x0F;
   constexpr unsigned kIconMask = 0xF0;
   const bool yesNo = (flags & kButtonsMask) == MsgBox::YesNo;

@@ -122,7 +122,7 @@ namespace {
 class NoticeBox : public QDialog {
  public:
   explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
-    setWindowTitle(FromUtf8(Application ? Application->Title() : std::string()));
+    setWindowTitle(FromUtf8(Application ? Application->Title() : ProgramTitle()));
     auto* label = new QLabel(FromUtf8(text), this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

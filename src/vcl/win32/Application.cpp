@@ -127,8 +127,12 @@ LRESULT TApplication::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 // ---- TApplication -------------------------------------------------------------------------------
 
+std::string ProgramTitle() {
+  return ApplicationTitleFromExeName(ExecutablePath());
+}
+
 TApplication::TApplication() : TComponent(nullptr) {
-  title_ = ApplicationTitleFromExeName(ExecutablePath());
+  title_ = ProgramTitle();
   peer_ = std::make_unique<Peer>(*this);
   Application = this;
 }
@@ -150,11 +154,13 @@ void TApplication::Terminate() {
   PostQuitMessage(0);
 }
 
-int TApplication::MessageBoxText(const std::string& text, const std::string& caption,
-                                 unsigned flags) {
-  peer_->CentreOnMonitorOf(GetActiveWindow() ? GetActiveWindow() : MainWindow());
-  ModalScope modal;
-  return MessageBoxW(peer_->window.get(), Widen(text).c_str(), Widen(caption).c_str(), flags);
+// Before the application object exists, or after it failed to be made, the box has no owner.
+int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  HWND owner = ApplicationWindow();
+  if (owner)
+    Application->GetPeer().CentreOnMonitorOf(GetActiveWindow() ? GetActiveWindow() : MainWindow());
+  ModalScope modal(owner);
+  return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
 // ---- The run loop -------------------------------------------------------------------------------

@@ -68,11 +68,11 @@ class DialogPlacement {
   UniqueHook hook_;
 };
 
-// Runs a standard dialog owned by the main form, modal to the whole program and placed by the
-// rule above.
+// Runs a standard dialog owned by `owner`, modal to the whole program and placed by the rule above
+// on the monitor of the main form.
 template <class Dialog>
-auto RunStandardDialog(Dialog&& dialog) {
-  ModalScope modal;
+auto RunStandardDialog(HWND owner, Dialog&& dialog) {
+  ModalScope modal(owner);
   DialogPlacement placement(MainWindow());
   return dialog();
 }
@@ -136,8 +136,9 @@ std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request
   dialog.lpstrTitle = OrNull(title);
   dialog.lpstrDefExt = OrNull(defaultExt);
   dialog.Flags = OFN_EXPLORER | FlagsOf(request.options, kOpenFlags);
-  const bool confirmed = RunStandardDialog(
-      [&] { return request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog); });
+  const bool confirmed = RunStandardDialog(dialog.hwndOwner, [&] {
+    return request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+  });
   if (!confirmed)
     return std::nullopt;
   return Answer{std::filesystem::path(file.c_str()), static_cast<int>(dialog.nFilterIndex)};
@@ -154,7 +155,7 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   dialog.rgbResult = ColorToRGB(Color);
   dialog.lpCustColors = custom;
   dialog.Flags = CC_RGBINIT | FlagsOf(Options, kColorFlags);
-  if (!RunStandardDialog([&] { return ChooseColorW(&dialog); }))
+  if (!RunStandardDialog(dialog.hwndOwner, [&] { return ChooseColorW(&dialog); }))
     return std::nullopt;
   Answer answer{dialog.rgbResult, {}};
   std::copy(std::begin(custom), std::end(custom), answer.customColors.begin());
@@ -167,14 +168,24 @@ TPrintDialog::TPrintDialog(TComponent* owner)
     : TComponent(owner), peer_(std::make_unique<Peer>()) {}
 TPrintDialog::~TPrintDialog() = default;
 
+// The dialog starts on the printer and settings of its last use. It may free the blocks it is
+// given and hand back new ones: the peer owns whatever it hands back. The number of copies and
+// their collation go into the printer's settings, where the printer's device context prints them
+// and the next use finds them.
 bool TPrintDialog::Execute() {
   PRINTDLGW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = MainWindow();
-  dialog.Flags = PD_RETURNDC;
-  const bool confirmed = RunStandardDialog([&] { return PrintDlgW(&dialog); });
-  UniqueGlobal devMode(dialog.hDevMode);
-  UniqueGlobal devNames(dialog.hDevNames);
+  dialog.hDevMode = peer_->devMode.get();
+  dialog.hDevNames = peer_->devNames.get();
+  dialog.Flags = PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
+  const bool confirmed = RunStandardDialog(dialog.hwndOwner, [&] { return PrintDlgW(&dialog); });
+  for (auto [owner, handed] :
+       {std::pair{&peer_->devMode, dialog.hDevMode}, std::pair{&peer_->devNames, dialog.hDevNames}})
+    if (handed != owner->get()) {
+      (void)owner->release();  // the dialog has freed it
+      owner->reset(handed);
+    }
   peer_->printer.reset(dialog.hDC);
   return confirmed;
 }
@@ -193,10 +204,11 @@ class NoticeBox {
 
   void Run() {
     const std::vector<WORD> dialogTemplate = Template();
-    ModalScope modal;
+    HWND owner = ApplicationWindow();
+    ModalScope modal(owner);
     DialogBoxIndirectParamW(ModuleInstance(),
-                            reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
-                            ApplicationWindow(), DialogProc, reinterpret_cast<LPARAM>(this));
+                            reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
+                            DialogProc, reinterpret_cast<LPARAM>(this));
   }
 
  private:
@@ -250,7 +262,7 @@ class NoticeBox {
     HWND button = GetDlgItem(dialog, IDOK);
     for (HWND control : {text, button})
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    SetWindowTextW(dialog, Widen(Application ? Application->Title() : std::string()).c_str());
+    SetWindowTextW(dialog, Widen(Application ? Application->Title() : ProgramTitle()).c_str());
     SetWindowTextW(text, text_.c_str());
     SetWindowTextW(button, L"OK");
 

@@ -58,7 +58,8 @@ void TForm::Peer::Create() {
 
 // The layout was made for a screen of PixelsPerInch on which the form's font shows "0" TextHeight
 // pixels high. The font follows the real screen's resolution, and the controls follow the text
-// height that the font then really has. The window's own size stays as stored.
+// height that the font then really has; a control's own font takes the same ratio on its point
+// size. The window's own size stays as stored.
 void TForm::Peer::ScaleToScreen() {
   TFont& formFont = form.Font();
   int dpi;
@@ -74,15 +75,9 @@ void TForm::Peer::ScaleToScreen() {
   for (TControl* control : form.ChildControls()) {
     ControlPeer* peer = PeerOf(*control);
     if (measured != form.TextHeight) {
-      auto scale = [&](int value) { return MulDiv(value, measured, form.TextHeight); };
-      const int right = scale(control->Left + control->Width);
-      const int bottom = scale(control->Top + control->Height);
-      control->Left = scale(control->Left);
-      control->Top = scale(control->Top);
-      control->Width = right - control->Left;
-      control->Height = bottom - control->Top;
+      control->ScaleBounds(measured, form.TextHeight);
       if (peer)
-        peer->ScaleFont(measured, form.TextHeight);
+        peer->ScaleFont(measured, form.TextHeight, dpi);
     }
     if (peer && peer->InScrollRange()) {
       scrollRange_.cx = std::max<LONG>(scrollRange_.cx, control->Left + control->Width);

@@ -15,7 +15,7 @@ constexpr int kTenthsOfMmPerInch = 254;
 constexpr int kPointsPerInch = 72;
 
 // The font at its size in points on the screen, which the edit area's font height follows,
-// made for the printer's resolution.
+// made for the printer's resolution, in the face that the screen shows it in.
 UniqueFont CreatePrinterFont(HDC printer, const TFont& font) {
   int screenDpi;
   {
@@ -24,10 +24,7 @@ UniqueFont CreatePrinterFont(HDC printer, const TFont& font) {
   }
   const int points = MulDiv(std::abs(font.Height()), kPointsPerInch, screenDpi);
   const int height = -MulDiv(points, GetDeviceCaps(printer, LOGPIXELSY), kPointsPerInch);
-  return UniqueFont(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                static_cast<BYTE>(font.Charset()), OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                Widen(font.Name()).c_str()));
+  return CreateFontWithFace(font, height, ScreenFace(font));
 }
 
 // One side's margin and extent inside the printable area of the device, in device units.

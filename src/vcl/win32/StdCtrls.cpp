@@ -213,8 +213,8 @@ struct TMemo::Peer : ControlPeer {
     ApplyFont();
   }
 
-  void ScaleFont(int num, int den) override {
-    memo.font_.SetHeight(MulDiv(memo.font_.Height(), num, den));
+  void ScaleFont(int num, int den, int dpi) override {
+    memo.font_.SetHeight(ScaledFontHeight(memo.font_.Height(), num, den, dpi));
   }
 
   HBRUSH ControlColor(HDC dc) override {

@@ -1,6 +1,8 @@
 // Shared pieces of the Win32 backend. Sections: resources and text; failures; the modal scope.
 #include "Win32Common.h"
 
+#include <utility>
+
 // ---- Resources and text -------------------------------------------------------------------------
 
 ScreenDC::ScreenDC(HFONT font) : dc_(GetDC(nullptr)) {
@@ -23,14 +25,14 @@ std::wstring Widen(std::string_view utf8) {
   return wide;
 }
 
-namespace {
-
-UniqueFont CreateFontWithFace(const TFont& font, const std::wstring& face) {
-  return UniqueFont(CreateFontW(font.Height(), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+UniqueFont CreateFontWithFace(const TFont& font, int height, const std::wstring& face) {
+  return UniqueFont(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                 static_cast<BYTE>(font.Charset()), OUT_DEFAULT_PRECIS,
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                 face.c_str()));
 }
+
+namespace {
 
 std::wstring RealizedFace(HFONT font) {
   ScreenDC dc(font);
@@ -41,17 +43,25 @@ std::wstring RealizedFace(HFONT font) {
 
 }  // namespace
 
-UniqueFont CreateFontFor(const TFont& font) {
+// Where "MS Sans Serif" is missing, its TrueType successor of the same design stands in; where
+// that is missing too, the system's own choice for the character set asked for stays.
+std::wstring ScreenFace(const TFont& font) {
   const std::wstring face = Widen(font.Name());
-  UniqueFont created = CreateFontWithFace(font, face);
-  // Where "MS Sans Serif" is missing, its TrueType successor of the same design stands in; where
-  // that is missing too, the system's own choice for the character set asked for stays.
-  if (created && _wcsicmp(RealizedFace(created.get()).c_str(), face.c_str()) != 0) {
-    UniqueFont successor = CreateFontWithFace(font, L"Microsoft Sans Serif");
-    if (successor && RealizedFace(successor.get()) == L"Microsoft Sans Serif")
-      created = std::move(successor);
-  }
-  return created;
+  UniqueFont asked = CreateFontWithFace(font, font.Height(), face);
+  if (!asked)
+    return face;
+  const std::wstring realized = RealizedFace(asked.get());
+  if (_wcsicmp(realized.c_str(), face.c_str()) == 0)
+    return face;
+  const std::wstring successorFace = L"Microsoft Sans Serif";
+  UniqueFont successor = CreateFontWithFace(font, font.Height(), successorFace);
+  if (successor && RealizedFace(successor.get()) == successorFace)
+    return successorFace;
+  return realized;
+}
+
+UniqueFont CreateFontFor(const TFont& font) {
+  return CreateFontWithFace(font, font.Height(), ScreenFace(font));
 }
 
 int MeasureTextHeight(HFONT font) {
@@ -98,18 +108,20 @@ void ReportFailure() noexcept {
 
 namespace {
 
-BOOL CALLBACK DisableWindow(HWND window, LPARAM disabled) {
-  if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+BOOL CALLBACK DisableWindow(HWND window, LPARAM scope) {
+  auto& [owner, disabled] = *reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(scope);
+  if (window != owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
     EnableWindow(window, FALSE);
-    reinterpret_cast<std::vector<HWND>*>(disabled)->push_back(window);
+    disabled->push_back(window);
   }
   return TRUE;
 }
 
 }  // namespace
 
-ModalScope::ModalScope() : active_(GetActiveWindow()), focus_(GetFocus()) {
-  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled_));
+ModalScope::ModalScope(HWND owner) : active_(GetActiveWindow()), focus_(GetFocus()) {
+  std::pair<HWND, std::vector<HWND>*> scope{owner, &disabled_};
+  EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&scope));
 }
 
 ModalScope::~ModalScope() {

@@ -58,6 +58,12 @@ std::wstring Widen(std::string_view utf8);
 
 // ---- Resources ----------------------------------------------------------------------------------
 
+// The face in which `font` shows on the screen: its own name, or where that face is missing the
+// one that stands in for it. The printer takes the same face, so that it prints what the user sees.
+std::wstring ScreenFace(const TFont& font);
+// `font` in `face` at `height` (negative: character height in the device's pixels).
+UniqueFont CreateFontWithFace(const TFont& font, int height, const std::wstring& face);
+// `font` for the screen, in its ScreenFace.
 UniqueFont CreateFontFor(const TFont& font);
 // The height of "0" in `font`, in pixels.
 int MeasureTextHeight(HFONT font);
@@ -106,11 +112,15 @@ LRESULT CALLBACK PeerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 // ---- Modal scope --------------------------------------------------------------------------------
 
-// While it lives, the program's visible windows take no input. Afterwards they are enabled again,
-// and the window that was active gets the activation and its keyboard focus back.
+// While it lives, the program's visible windows other than `owner` take no input. The owner is
+// the window of a system box or dialog that runs inside the scope: the box disables its owner
+// itself and enables it again before it goes, so that the system hands the activation back to the
+// owner. An owner that is still disabled then would make the system activate a window of another
+// program, from where the program cannot take the front back. Afterwards the windows are enabled
+// again, and the window that was active gets the activation and its keyboard focus back.
 class ModalScope {
  public:
-  ModalScope();
+  explicit ModalScope(HWND owner);
   ~ModalScope();
   ModalScope(const ModalScope&) = delete;
   ModalScope& operator=(const ModalScope&) = delete;
@@ -134,8 +144,9 @@ struct ControlPeer {
   // Creates the control's window in `parent`; a control without a font of its own shows its
   // text in `parentFont`.
   virtual void CreateWindowIn(HWND parent, int id, HFONT parentFont) = 0;
-  // Scales the control's own font, if it has one, by num / den.
-  virtual void ScaleFont(int, int) {}
+  // Scales the control's own font, if it has one, by num / den on a screen of `dpi`
+  // (ScaledFontHeight).
+  virtual void ScaleFont(int /*num*/, int /*den*/, int /*dpi*/) {}
   // A WM_COMMAND notification from the control's window.
   virtual void Command(WORD) {}
   // WM_CTLCOLOREDIT: sets the colours in `dc` and returns the background brush.
@@ -191,9 +202,11 @@ struct TForm::Peer {
   std::vector<TMenuItem*> menuCommands_;  // menu command id - kFirstMenuCommand is the index
 };
 
-// The printer that the print dialog's last confirmed use chose: its device context, null when
-// the dialog could not make one.
+// What the print dialog's last use chose: the printer and its settings, which its next use starts
+// with, and the printer's device context, null when the dialog could not make one.
 struct TPrintDialog::Peer {
+  UniqueGlobal devMode;   // DEVMODEW: the printer's settings
+  UniqueGlobal devNames;  // DEVNAMES: which printer
   UniqueDC printer;
 };
 
