@@ -1,5 +1,5 @@
-// What the parts of the Qt backend share. Sections: texts; fonts; guarded handlers; dialogs; the
-// peers of the application, forms and controls.
+// What the parts of the Qt backend share. Sections: texts; fonts; colours; guarded handlers;
+// dialogs; the peers of the application, forms and controls.
 #pragma once
 
 #include <QApplication>
