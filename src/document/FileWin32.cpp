@@ -1,7 +1,10 @@
 // The file functions on Windows. A file being read may be read by others but not written; the
 // replaced target is held with no sharing while it is checked, so a file that another program has
-// open, or one marked read-only, is refused before anything is written.
+// open, or one marked read-only, is refused before anything is written. The new file takes the
+// target's place by one rename, so a crash at any instant leaves one of the two under its name.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <string>
 
@@ -74,7 +77,7 @@ class TemporaryFile {
     for (int attempt = 0; attempt < 100; ++attempt) {
       path_ = AnyLength(target.parent_path() / NewFileName());
       // CREATE_NEW: never take over a file that is there already.
-      file_ = Open(path_, GENERIC_WRITE, 0, CREATE_NEW);
+      file_ = Open(path_, GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW);
       if (IsOpen(file_))
         return;
       if (::GetLastError() != ERROR_FILE_EXISTS)
@@ -96,14 +99,13 @@ class TemporaryFile {
   DWORD Error() const { return error_; }
   HANDLE Handle() const { return file_access::Handle(file_); }
 
-  // Closes the new file and puts it in the place of `target`, which `exists` or not.
+  // Closes the new file and puts it in the place of `target`, which `exists` or not, by one
+  // rename. (ReplaceFileW would move the target out of the way first: a crash between its steps
+  // leaves no file under the target's name.)
   void MoveOnto(const std::filesystem::path& target, bool exists) {
     file_ = FileHandle();
-    const BOOL moved = exists
-                           ? ::ReplaceFileW(target.c_str(), path_.c_str(), nullptr,
-                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                           : ::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    if (!moved)
+    const DWORD replace = exists ? MOVEFILE_REPLACE_EXISTING : 0;
+    if (!::MoveFileExW(path_.c_str(), target.c_str(), replace | MOVEFILE_WRITE_THROUGH))
       throw EFCreateError("Cannot replace file " + DisplayName(target));
     path_.clear();
   }
@@ -113,6 +115,36 @@ class TemporaryFile {
   FileHandle file_;
   DWORD error_ = 0;
 };
+
+// Gives the new file `replacement` what the target `original` is beyond its bytes, as far as this
+// user may: its attributes (hidden, system, not indexed), its creation time and its access control
+// list. What cannot be given is left as the new file has it.
+void KeepIdentity(HANDLE original, HANDLE replacement) {
+  FILE_BASIC_INFO basic{};
+  if (::GetFileInformationByHandleEx(original, FileBasicInfo, &basic, sizeof basic)) {
+    FILE_BASIC_INFO kept{};  // times of zero are left as they are
+    kept.CreationTime = basic.CreationTime;
+    kept.FileAttributes = (basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
+                          FILE_ATTRIBUTE_ARCHIVE;  // changed since its last backup
+    ::SetFileInformationByHandle(replacement, FileBasicInfo, &kept, sizeof kept);
+  }
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(original, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                        nullptr, &descriptor) != ERROR_SUCCESS)
+    return;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  // A list that inherits from the folder goes on inheriting; a protected one stays protected.
+  const SECURITY_INFORMATION inheritance = (control & SE_DACL_PROTECTED)
+                                               ? PROTECTED_DACL_SECURITY_INFORMATION
+                                               : UNPROTECTED_DACL_SECURITY_INFORMATION;
+  ::SetSecurityInfo(replacement, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | inheritance, nullptr,
+                    nullptr, acl, nullptr);
+  ::LocalFree(descriptor);
+}
 
 // Writes `bytes` into the open file itself, so that every name of the file sees them and everything
 // else about it stays. Nothing is written unless the volume has room for what the file grows by;
@@ -189,6 +221,8 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   }
   if (!WriteAt(replacement.Handle(), bytes, 0) || !::FlushFileBuffers(replacement.Handle()))
     throw EWriteError("Cannot write file " + DisplayName(target));
+  if (exists)
+    KeepIdentity(Handle(original), replacement.Handle());
   original = FileHandle();
   replacement.MoveOnto(name, exists);
 }

@@ -1,22 +1,26 @@
-// The saving half of scripts/save-crash-loop, and its check. Two texts of a few MiB, of different
-// lengths, are saved over one file in turn; the script kills the process at random instants and
-// then asks this program whether the file holds exactly one of the two texts, and whether all
-// that lies beside it is new files of a save, which it names and removes.
+// Kills saves at random instants and checks what each kill left: the file must hold exactly its
+// old or its new bytes, and nothing may lie beside it but the new file of a save under a name of
+// its own (.lumtex-XXXXXX), which the check removes. The saves are those of the platform's file
+// functions, run by this same program in a child process: a loop over two texts of 3 and 4 MiB
+// that starts with the text the file lacks, killed at a random instant within two saves' time
+// (measured first), so that kills land before, during and after the first save's replace.
 //
-//   lumtex_save_loop save FILE [COUNT]   says "saving", then saves the texts in turn, COUNT times
-//                                        (for ever without it), starting with the one FILE lacks
-//   lumtex_save_loop check FILE          prints "first", "second" or "missing", then "leftover
-//   NAME"
-//                                        for each new file of a save beside FILE; exits 1 when
-//                                        FILE holds anything else or another file lies beside it
+//   lumtex_save_loop crash-loop KILLS   the loop, in a new folder of the temporary folder; prints
+//                                       what the kills left and exits 1 at the first bad one
+//   lumtex_save_loop save FILE          the child: says "saving", then saves for ever
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "FileAccess.h"
+#include "SaverProcess.h"
 
 namespace {
 
@@ -42,26 +46,34 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 // Saves the two texts in turn, starting with the one the file does not hold, so that every save
 // changes the file; says "saving" once it starts the first.
-int Save(const std::filesystem::path& file, long count) {
+int Save(const std::filesystem::path& file) {
   const std::string texts[] = {Text(0), Text(1)};
-  const long first = ReadFile(file) == texts[0] ? 1 : 0;
+  const int first = ReadFile(file) == texts[0] ? 1 : 0;
   std::puts("saving");
   std::fflush(stdout);
-  for (long saved = 0; count < 0 || saved < count; ++saved)
-    file_access::ReplaceFileContents(file, texts[(first + saved) % 2]);
-  return 0;
+  for (int saved = first;; saved = 1 - saved)
+    file_access::ReplaceFileContents(file, texts[saved]);
 }
 
-int Check(const std::filesystem::path& file) {
-  int status = 0;
+// What a kill left of `file` and beside it: "first" or "second" for the text it holds, one
+// "leftover" for each new file of a save (removed here); the reason when it left anything else.
+struct Outcome {
+  std::map<std::string, int> found;
+  std::string fault;
+};
+
+Outcome Check(const std::filesystem::path& file, const std::string texts[2]) {
+  Outcome outcome;
   if (!std::filesystem::exists(file)) {
-    std::puts("missing");
-    status = 1;
+    outcome.fault = "the file is missing";
   } else {
     const std::string bytes = ReadFile(file);
-    const char* held = bytes == Text(0) ? "first" : bytes == Text(1) ? "second" : nullptr;
-    std::printf("%s\n", held ? held : "neither text");
-    status = held ? 0 : 1;
+    if (bytes == texts[0])
+      ++outcome.found["first"];
+    else if (bytes == texts[1])
+      ++outcome.found["second"];
+    else
+      outcome.fault = "the file holds neither text (" + std::to_string(bytes.size()) + " bytes)";
   }
   // The only name a save gives a file of its own (file_access::NewFileName).
   const std::regex ours(R"(\.lumtex-[A-Za-z0-9]{6})");
@@ -70,24 +82,65 @@ int Check(const std::filesystem::path& file) {
     if (entry.path() == file)
       continue;
     if (std::regex_match(name, ours)) {
-      std::printf("leftover %s\n", name.c_str());
+      ++outcome.found["leftover"];
       std::filesystem::remove(entry.path());
     } else {
-      std::printf("foreign %s\n", name.c_str());
-      status = 1;
+      outcome.fault = "a file not ours lies beside it: " + name;
     }
   }
-  return status;
+  return outcome;
+}
+
+int CrashLoop(int kills) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("lumtex-save-crash-" + std::to_string(std::random_device()()));
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path file = folder / "doc.txt";
+  const std::string texts[] = {Text(0), Text(1)};
+
+  file_access::ReplaceFileContents(file, texts[1]);
+  const auto started = std::chrono::steady_clock::now();
+  file_access::ReplaceFileContents(file, texts[0]);
+  file_access::ReplaceFileContents(file, texts[1]);  // the old bytes of the first kill
+  const auto window = std::chrono::steady_clock::now() - started;
+
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<std::chrono::steady_clock::rep> delay(0, window.count());
+  std::map<std::string, int> found;
+  std::string fault;
+  int kill = 1;
+  for (; kill <= kills && fault.empty(); ++kill) {
+    SaverProcess saver(file);
+    std::this_thread::sleep_for(std::chrono::steady_clock::duration(delay(random)));
+    saver.Kill();
+    Outcome outcome = Check(file, texts);
+    for (const auto& [what, count] : outcome.found)
+      found[what] += count;
+    fault = outcome.fault;
+  }
+  std::filesystem::remove_all(folder);
+  if (!fault.empty()) {
+    std::printf("kill %d of a save: %s\n", kill - 1, fault.c_str());
+    return 1;
+  }
+  std::printf(
+      "%d kills within %lld ms of saving: the file held the first text %d times, the second %d "
+      "times; a new file of a save lay beside it %d times\n",
+      kills,
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(window).count()),
+      found["first"], found["second"], found["leftover"]);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string command = argc > 2 ? argv[1] : "";
-  if (command == "save" && argc <= 4)
-    return Save(std::filesystem::absolute(argv[2]), argc == 4 ? std::atol(argv[3]) : -1);
-  if (command == "check" && argc == 3)
-    return Check(std::filesystem::absolute(argv[2]));
-  std::fputs("usage: lumtex_save_loop save FILE [COUNT] | check FILE\n", stderr);
+  const std::string command = argc == 3 ? argv[1] : "";
+  if (command == "save")
+    return Save(std::filesystem::absolute(argv[2]));
+  if (command == "crash-loop" && std::atoi(argv[2]) > 0)
+    return CrashLoop(std::atoi(argv[2]));
+  std::fputs("usage: lumtex_save_loop crash-loop KILLS | save FILE\n", stderr);
   return 2;
 }

@@ -250,7 +250,24 @@ TEST_F(TextFileTest, SaveToANameOf250Characters) {
   EXPECT_EQ(peer.text, "second");
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// The new file takes the old one's attributes. (Its access list comes along too, but Wine makes
+// a file's list up from its Linux mode and keeps none that is set, so no test here can see it.)
+TEST_F(TextFileTest, SaveKeepsTheFilesAttributes) {
+  const auto file = folder / "out.txt";
+  WriteFileBytes(file, "old");
+  const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), attributes));
+
+  StartWith("new");
+  SaveTextFile(lines, file);
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(GetFileAttributesW(file.c_str()) & attributes, attributes);
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
+}
+
+#else
 
 TEST_F(TextFileTest, SaveAsRootKeepsTheOwnerAndGroupOfAnotherUsersFile) {
   if (geteuid() != 0)
@@ -286,7 +303,7 @@ TEST_F(TextFileTest, SaveKeepsExtendedAttributesAndTheAccessControlList) {
 
   const auto file = folder / "out.txt";
   WriteFileBytes(file, "old");
-  std::vector<std::pair<std::string, std::string>> held;
+  std::vector<std::pair<std::string, std::string> > held;
   for (const auto& [name, value] : attributes)
     if (setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) == 0)
       held.emplace_back(name, value);
