@@ -1,9 +1,13 @@
 // A check in a fuzz target. A failed check prints what failed and aborts, which libFuzzer reports
-// as a crash, saving the input that caused it.
+// as a crash, saving the input that caused it. FUZZ_ORACLE marks a function of a target's own
+// checking: libFuzzer is told nothing of its branches and comparisons, which would slow every run
+// (each byte compared is reported) and grow the corpus with inputs that only the checks tell apart.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+
+#define FUZZ_ORACLE __attribute__((no_sanitize("coverage"), noinline))
 
 #define FUZZ_CHECK(condition) \
   ((condition) ? void() : FuzzCheckFailed(#condition, __FILE__, __LINE__))

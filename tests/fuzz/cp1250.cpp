@@ -21,7 +21,7 @@
 namespace {
 
 // The byte of each character in the table's image, taken from widening every byte.
-const std::unordered_map<wchar_t, char>& ImageBytes() {
+FUZZ_ORACLE const std::unordered_map<wchar_t, char>& ImageBytes() {
   static const std::unordered_map<wchar_t, char> image = [] {
     std::array<char, 256> bytes{};
     for (std::size_t byte = 0; byte < bytes.size(); ++byte)
@@ -36,7 +36,7 @@ const std::unordered_map<wchar_t, char>& ImageBytes() {
   return image;
 }
 
-void CheckBytesRoundTrip(std::string_view bytes) {
+FUZZ_ORACLE void CheckBytesRoundTrip(std::string_view bytes) {
   std::vector<wchar_t> chars(bytes.size());
   WidenCp1250(bytes, chars.data());
   std::vector<char> narrowed(chars.size());
@@ -46,12 +46,12 @@ void CheckBytesRoundTrip(std::string_view bytes) {
   FUZZ_CHECK(WidenCp1250(bytes) == std::wstring_view(chars.data(), chars.size()));
 }
 
-bool IsSurrogatePair(const std::vector<wchar_t>& chars, std::size_t at) {
+FUZZ_ORACLE bool IsSurrogatePair(const std::vector<wchar_t>& chars, std::size_t at) {
   return at + 1 < chars.size() && chars[at] >= 0xD800 && chars[at] <= 0xDBFF &&
          chars[at + 1] >= 0xDC00 && chars[at + 1] <= 0xDFFF;
 }
 
-void CheckNarrow(const std::vector<wchar_t>& chars) {
+FUZZ_ORACLE void CheckNarrow(const std::vector<wchar_t>& chars) {
   const std::wstring_view text(chars.data(), chars.size());
   std::vector<char> bytes(chars.size());
   const std::size_t written = NarrowCp1250(text, bytes.data());

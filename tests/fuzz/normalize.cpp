@@ -13,15 +13,15 @@
 
 namespace {
 
-bool IsLoneCr(std::string_view text, std::size_t i) {
+FUZZ_ORACLE bool IsLoneCr(std::string_view text, std::size_t i) {
   return text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
 }
 
-bool IsLoneLf(std::string_view text, std::size_t i) {
+FUZZ_ORACLE bool IsLoneLf(std::string_view text, std::size_t i) {
   return text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
 }
 
-std::size_t CountLoneBreaks(std::string_view text) {
+FUZZ_ORACLE std::size_t CountLoneBreaks(std::string_view text) {
   std::size_t lone = 0;
   for (std::size_t i = 0; i < text.size(); ++i)
     lone += IsLoneCr(text, i) || IsLoneLf(text, i);
@@ -29,7 +29,7 @@ std::size_t CountLoneBreaks(std::string_view text) {
 }
 
 // The text cut at its line breaks, each of CR LF, a lone CR and a lone LF counting as one.
-std::vector<std::string_view> Lines(std::string_view text) {
+FUZZ_ORACLE std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -44,17 +44,21 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::string output = NormalizeLineBreaks(input);
-
+FUZZ_ORACLE void CheckNormalized(const std::string& input, const std::string& output) {
   // An intact terminator: nothing was written past the end of the text (ASan sees only further).
   FUZZ_CHECK(output.c_str()[output.size()] == '\0');
   FUZZ_CHECK(CountLoneBreaks(output) == 0);
   FUZZ_CHECK(output.size() == input.size() + CountLoneBreaks(input));
   FUZZ_CHECK(Lines(output) == Lines(input));
   FUZZ_CHECK(NormalizeLineBreaks(output) == output);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string output = NormalizeLineBreaks(input);
+
+  CheckNormalized(input, output);
   return 0;
 }
