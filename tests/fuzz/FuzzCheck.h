@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_ORACLE __attribute__((no_sanitize("coverage"), noinline))
+// Every function of the checking needs it: a function with it and one without are never inlined
+// into each other.
+#define FUZZ_ORACLE __attribute__((no_sanitize("coverage")))
 
 #define FUZZ_CHECK(condition) \
   ((condition) ? void() : FuzzCheckFailed(#condition, __FILE__, __LINE__))
