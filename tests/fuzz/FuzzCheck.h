@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Every function of the checking needs it: a function with it and one without are never inlined
-// into each other.
+// A target marks every function of its own file with it, the entry point too: functions with it
+// and functions without are not inlined into each other. The code under test is in the libraries
+// and keeps its coverage.
 #define FUZZ_ORACLE __attribute__((no_sanitize("coverage")))
 
 #define FUZZ_CHECK(condition) \

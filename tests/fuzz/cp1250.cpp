@@ -72,7 +72,7 @@ FUZZ_ORACLE void CheckNarrow(const std::vector<wchar_t>& chars) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" FUZZ_ORACLE int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CheckBytesRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size));
 
   std::vector<wchar_t> units(size / 2);

@@ -60,7 +60,7 @@ FUZZ_ORACLE void CheckNormalized(const std::string& input, const std::string& ou
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" FUZZ_ORACLE int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::string output = NormalizeLineBreaks(input);
   CheckNormalized(input, output);
