@@ -55,25 +55,22 @@ int Save(const std::filesystem::path& file) {
     file_access::ReplaceFileContents(file, texts[saved]);
 }
 
-// What a kill left of `file` and beside it: "first" or "second" for the text it holds, one
-// "leftover" for each new file of a save (removed here); the reason when it left anything else.
-struct Outcome {
-  std::map<std::string, int> found;
+// Counts in `found` what a kill left of `file` and beside it: "first" or "second" for the text it
+// holds, "leftover" for each new file of a save (removed here). Returns what else it left, if
+// anything.
+std::string Check(const std::filesystem::path& file, const std::string texts[2],
+                  std::map<std::string, int>& found) {
   std::string fault;
-};
-
-Outcome Check(const std::filesystem::path& file, const std::string texts[2]) {
-  Outcome outcome;
   if (!std::filesystem::exists(file)) {
-    outcome.fault = "the file is missing";
+    fault = "the file is missing";
   } else {
     const std::string bytes = ReadFile(file);
     if (bytes == texts[0])
-      ++outcome.found["first"];
+      ++found["first"];
     else if (bytes == texts[1])
-      ++outcome.found["second"];
+      ++found["second"];
     else
-      outcome.fault = "the file holds neither text (" + std::to_string(bytes.size()) + " bytes)";
+      fault = "the file holds neither text (" + std::to_string(bytes.size()) + " bytes)";
   }
   // The only name a save gives a file of its own (file_access::NewFileName).
   const std::regex ours(R"(\.lumtex-[A-Za-z0-9]{6})");
@@ -82,13 +79,13 @@ Outcome Check(const std::filesystem::path& file, const std::string texts[2]) {
     if (entry.path() == file)
       continue;
     if (std::regex_match(name, ours)) {
-      ++outcome.found["leftover"];
+      ++found["leftover"];
       std::filesystem::remove(entry.path());
     } else {
-      outcome.fault = "a file not ours lies beside it: " + name;
+      fault = "a file not ours lies beside it: " + name;
     }
   }
-  return outcome;
+  return fault;
 }
 
 int CrashLoop(int kills) {
@@ -114,10 +111,7 @@ int CrashLoop(int kills) {
     SaverProcess saver(file);
     std::this_thread::sleep_for(std::chrono::steady_clock::duration(delay(random)));
     saver.Kill();
-    Outcome outcome = Check(file, texts);
-    for (const auto& [what, count] : outcome.found)
-      found[what] += count;
-    fault = outcome.fault;
+    fault = Check(file, texts, found);
   }
   std::filesystem::remove_all(folder);
   if (!fault.empty()) {

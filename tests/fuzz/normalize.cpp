@@ -49,20 +49,17 @@ FUZZ_ORACLE bool SameLines(std::string_view a, std::string_view b) {
   return inA > a.size() && inB > b.size();
 }
 
-FUZZ_ORACLE void CheckNormalized(const std::string& input, const std::string& output) {
+}  // namespace
+
+extern "C" FUZZ_ORACLE int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string output = NormalizeLineBreaks(input);
+
   // An intact terminator: nothing was written past the end of the text (ASan sees only further).
   FUZZ_CHECK(output.c_str()[output.size()] == '\0');
   FUZZ_CHECK(CountLoneBreaks(output) == 0);
   FUZZ_CHECK(output.size() == input.size() + CountLoneBreaks(input));
   FUZZ_CHECK(SameLines(output, input));
   FUZZ_CHECK(NormalizeLineBreaks(output) == output);
-}
-
-}  // namespace
-
-extern "C" FUZZ_ORACLE int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::string output = NormalizeLineBreaks(input);
-  CheckNormalized(input, output);
   return 0;
 }
