@@ -36,3 +36,11 @@ std::string NarrowCp1250(std::wstring_view chars);
 // writes. Nothing when every character is in the table, the common case: it then copies nothing.
 std::optional<std::wstring> KeepInCp1250(std::wstring_view chars);
 std::optional<std::u16string> KeepInCp1250(std::u16string_view chars);
+
+// Characters that enter a document from outside (the clipboard, a drop, an input method): each
+// CR, LF, CR LF, U+2028 and U+2029 becomes CR LF, the text ends before a NUL, and every other
+// character goes through the table, '?' for one outside it (one '?' for a surrogate pair).
+std::string DocumentBytesFrom(std::u16string_view chars);
+// Document bytes leaving for outside (the clipboard, a drag, a screen reader): each CR LF becomes
+// "\n", every other byte its character in the table.
+std::u16string OutsideCharsOf(std::string_view bytes);

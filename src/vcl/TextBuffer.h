@@ -1,0 +1,93 @@
+// The text of an edit area as the document's own bytes: one byte one character (Windows-1250),
+// line breaks as CR LF, no NUL. A gap buffer with an index of line starts, and the undo history of
+// the edits made through it. Backends draw and edit this text; characters exist only at the edges
+// (the screen, the clipboard, input methods, accessibility), each through the Windows-1250 table.
+//
+// Positions count bytes from the start of the text. A caret never stands between the CR and the
+// LF of a line break, and no edit splits one: a line ends at a LF, and a CR right before that LF
+// belongs to the line break.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TextBuffer {
+ public:
+  // The bytes [from, to).
+  struct Range {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    bool operator==(const Range&) const = default;
+  };
+
+  // How an edit joins the undo history: typing at the end of the previous typing joins its step,
+  // as Backspace after Backspace and Delete after Delete do, until CloseUndoGroup; every other edit
+  // (a paste, a cut, a drop, Enter over a selection...) is a step of its own.
+  enum class EditKind { Typing, DeleteBack, DeleteForward, Other };
+
+  // The longest text the buffer holds: positions in the line index are 32 bits.
+  static constexpr std::size_t kMaxLength = UINT32_MAX;
+
+  TextBuffer();
+
+  // ---- Reading ----------------------------------------------------------------------------------
+  std::size_t Length() const;
+  // At least 1: an empty text is one empty line, and a text that ends in CR LF ends in one.
+  std::size_t LineCount() const;
+  std::size_t LineStart(std::size_t line) const;
+  // Where the line's break starts (its CR, or its LF when no CR precedes it); the text's end for
+  // the last line.
+  std::size_t LineEnd(std::size_t line) const;
+  std::size_t LineOf(std::size_t position) const;
+  char At(std::size_t position) const;
+  // The bytes [from, to) as the (at most two) pieces they lie in, in order; either may be empty.
+  std::pair<std::string_view, std::string_view> Pieces(std::size_t from, std::size_t to) const;
+  std::string Text(std::size_t from, std::size_t to) const;
+  std::string Text() const;
+  // The whole text in one piece, without a copy (the room for edits is moved behind it first).
+  std::string_view Contiguous();
+
+  // ---- Positions --------------------------------------------------------------------------------
+  // `position` moved off the middle of a CR LF to the CR before it; any other position as it is.
+  std::size_t Snap(std::size_t position) const;
+  // The position one character after / before `position`, a CR LF being one character; the end
+  // and the start stay where they are.
+  std::size_t Next(std::size_t position) const;
+  std::size_t Previous(std::size_t position) const;
+
+  // ---- Editing ----------------------------------------------------------------------------------
+  // Replaces the whole text by `text`, taken without a copy: its spare capacity becomes the room
+  // for edits. The undo history is forgotten. False, with nothing changed, when the text is longer
+  // than kMaxLength; std::bad_alloc, with nothing changed, when the line index cannot be built.
+  // `text` holds no NUL (the caller cuts at the first one).
+  bool Assign(std::string text);
+
+  // Replaces `range` by `bytes` as one edit of `kind`; gives the range the new bytes then take.
+  // `range` is snapped at both ends; `bytes` hold no NUL. Throws std::bad_alloc or
+  // std::length_error (past kMaxLength) with the text and the history unchanged.
+  Range Replace(Range range, std::string_view bytes, EditKind kind);
+
+  // The next edit starts a step of its own: the caret moved, the focus left, a word was ended.
+  void CloseUndoGroup();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Takes the last step back, or does the last step taken back again, and gives the range that
+  // the step's text now takes there (empty where it removed text), for the caret. Nothing happens,
+  // and the range is empty at 0, when there is nothing to undo or redo. Throws std::bad_alloc with
+  // the text and the history unchanged.
+  Range Undo();
+  Range Redo();
+
+ private:
+  // Implementation: a gap buffer of bytes and a line index; see TextBuffer.cpp.
+  std::string bytes_;
+  std::size_t gapStart_ = 0;
+  std::size_t gapEnd_ = 0;
+  struct Step;
+  std::vector<Step> undo_;
+  std::vector<Step> redo_;
+};

@@ -1,0 +1,47 @@
+// The edit area on Qt: a view of our own over the document's bytes (TextBuffer). It draws only the
+// visible lines, and of a long line only the visible part, one glyph per byte through the
+// Windows-1250 table; it edits the buffer on the keys, mouse, clipboard, drops and input methods
+// of a desktop edit area.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QRect>
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "StdCtrls.h"
+#include "TextBuffer.h"
+
+class MemoView : public QAbstractScrollArea {
+ public:
+  MemoView(TMemo& memo, TextBuffer& buffer, QWidget* parent);
+  ~MemoView() override;
+
+  TextBuffer& Buffer() const { return buffer_; }
+
+  // The caret, and the other end of the selection (the anchor); the selection is the bytes between
+  // them, empty when they are equal.
+  std::size_t Caret() const;
+  std::size_t Anchor() const;
+  // Selects from `anchor` to `caret` (both snapped), scrolls the caret into view and repaints.
+  void Select(std::size_t anchor, std::size_t caret);
+  // Replaces the selection by `bytes` (document bytes: CR LF breaks, no NUL) as the user's edit of
+  // `kind`, leaving the caret after them; false, with nothing changed, when there is no memory or
+  // room for the edit.
+  bool ReplaceSelection(std::string_view bytes, TextBuffer::EditKind kind);
+
+  // The rectangle of the character at `position` in the viewport's coordinates (at the text's
+  // end or a line's end: a caret-wide rectangle there), and the position nearest a viewport point.
+  QRect CharacterRect(std::size_t position) const;
+  std::size_t PositionAt(QPoint point) const;
+
+  // The whole text changed (a load, New): the caret goes to the start, the view to the top.
+  void TextReplaced();
+
+ private:
+  struct State;
+  TextBuffer& buffer_;
+  std::unique_ptr<State> state_;
+};
