@@ -1,5 +1,5 @@
 // The text that every benchmark loads: prose in lines of 20 to 120 bytes, with a chosen kind of
-// line break, the same bytes on every run.
+// line break (or none: one long line), the same bytes on every run.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +10,11 @@ namespace bench {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-enum class Breaks { Lf, CrLf, Mixed };
+enum class Breaks { Lf, CrLf, Mixed, None };
 
 // `size` bytes of text. With `accented`, 5% of the bytes are Windows-1250 letters from 0x80 up;
-// otherwise the text is ASCII. Mixed breaks take LF, CR LF and a lone CR in turn.
+// otherwise the text is ASCII. Mixed breaks take LF, CR LF and a lone CR in turn; with None the
+// lines run on as one.
 inline std::string MakeText(std::size_t size, Breaks breaks, bool accented = false) {
   static const std::string kWords =
       "the quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing ";
@@ -27,6 +28,8 @@ inline std::string MakeText(std::size_t size, Breaks breaks, bool accented = fal
     for (std::size_t i = 0; i < length; ++i)
       text += accented && (next() >> 8) % 100 < 5 ? kAccents[(random >> 4) % 14]
                                                   : kWords[(line * 7 + i) % kWords.size()];
+    if (breaks == Breaks::None)
+      continue;
     const int kind = breaks == Breaks::Lf ? 0 : breaks == Breaks::CrLf ? 1 : line % 3;
     text += kind == 0 ? "\n" : kind == 1 ? "\r\n" : "\r";
   }
