@@ -13,8 +13,10 @@
 //   FILE is 4, 16, 64 or 256 (MiB of prose with LF breaks) or "line" (one 16 MiB line); each time
 //   is the best of RUNS. Without FILE=RUNS: 4=3 16=3 64=2 256=1 line=1. A step of a run (the open,
 //   the keys, the idle span) that goes on for longer than the limit (default 120 s) is killed.
-// Prints one JSON object per file: {"file", "mib", "runs", "limit_s", "lumtex": SIDE, "bare": SIDE}
-// with each SIDE {"open_ms", "peak_mib", "empty_mib", "end_key_ms", "mid_key_ms",
+// Prints one JSON object per file: {"file", "mib", "runs", "limit_s", "keys" (where keys were
+// typed: "none", "end" or "end mid"), "lumtex": SIDE, "bare": SIDE}
+// with each SIDE {"open_ms", "peak_mib", "empty_mib", "dialog_mib" (the peak with the open dialog
+// up, before its Enter), "end_key_ms", "mid_key_ms", "mid_scroll_percent",
 // "idle_cpu_percent", "timed_out", "failure"}, the figures that were measured; progress goes to the
 // error output.
 //
@@ -258,6 +260,7 @@ class DialogAnswer {
     RunUntilIdle();
     Type(dialog, name_);
     RunUntilIdle();
+    Report("dialog_kib", static_cast<double>(PeakKiB()));
     entered_ = Clock::now();
     Press(dialog, Qt::Key_Return);
   }
@@ -533,11 +536,12 @@ int Drive(const std::map<std::string, int>& runsOf, std::chrono::seconds limit) 
       Progress(file, "bare", run, bare.back());
     }
     std::filesystem::remove(folder / name);
+    static const char* const kKeysNamed[] = {"none", "end", "end mid"};
     std::printf(
-        "{\"file\": \"%s\", \"mib\": %zu, \"runs\": %d, \"limit_s\": %lld, \"lumtex\": %s, "
-        "\"bare\": %s}\n",
+        "{\"file\": \"%s\", \"mib\": %zu, \"runs\": %d, \"limit_s\": %lld, \"keys\": "
+        "\"%s\", \"lumtex\": %s, \"bare\": %s}\n",
         file.label.c_str(), file.mib, chosen->second, static_cast<long long>(limit.count()),
-        Summary(lumtex).c_str(), Summary(bare).c_str());
+        kKeysNamed[static_cast<int>(file.keys)], Summary(lumtex).c_str(), Summary(bare).c_str());
     std::fflush(stdout);
   }
   std::filesystem::remove_all(folder);
