@@ -483,7 +483,7 @@ std::string Summary(const std::vector<Run>& runs) {
   for (const auto& [name, value] : best) {
     const bool kib = name.ends_with("_kib");
     char number[32];
-    std::snprintf(number, sizeof number, "%.1f", kib ? value / 1024 : value);
+    std::snprintf(number, sizeof number, "%.3f", kib ? value / 1024 : value);
     add(kib ? name.substr(0, name.size() - 4) + "_mib" : name, number);
   }
   if (!timedOut.empty())
