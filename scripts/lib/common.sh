@@ -28,6 +28,10 @@ readonly LUMTEX_PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
 )
 
+# What scripts/bench needs: the native build, the X server of the native open, Python for its
+# tables, and unix2dos, a peer that converts line breaks beside our code.
+readonly LUMTEX_BENCH_PACKAGES=("${LUMTEX_NATIVE_PACKAGES[@]}" xvfb python3 dos2unix)
+
 package_installed() {
   [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
 }
