@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -43,10 +42,11 @@ QWidget* ControlOf(const Control& control) {
 
 // A window manager on the test's display while the object lives: openbox, which frames each
 // window with a title bar and borders and tells their sizes in _NET_FRAME_EXTENTS. Its settings
-// and caches go into a folder of the test's.
+// and caches go into a folder of the test's, where it also leaves a file once its start-up is
+// complete: a window mapped during its start-up is taken over as an existing one, unfocused.
 class WindowManager {
  public:
-  explicit WindowManager(const std::filesystem::path& home) {
+  explicit WindowManager(const std::filesystem::path& home) : ready_(home / "openbox-ready") {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable)
       environment.emplace_back(*variable);
@@ -56,9 +56,11 @@ class WindowManager {
     for (std::string& variable : environment)
       envp.push_back(variable.data());
     envp.push_back(nullptr);
+    std::string startup = "touch " + ready_.string();
+    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"),
+                    const_cast<char*>("--startup"), startup.data(), nullptr};
     pid_ = ::fork();
     if (pid_ == 0) {
-      char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
       ::execvpe(argv[0], argv, envp.data());
       ::_exit(127);
     }
@@ -72,12 +74,12 @@ class WindowManager {
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
-  // Waits until it manages the display: it then names itself on the root window.
+  // Waits until its start-up is complete.
   bool WaitUntilRunning() const {
     for (int attempt = 0; attempt < 1000 && pid_ > 0; ++attempt) {
       if (::waitpid(pid_, nullptr, WNOHANG) != 0)
         return false;  // it ended
-      if (RootNamesAWindowManager())
+      if (std::filesystem::exists(ready_))
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -85,17 +87,7 @@ class WindowManager {
   }
 
  private:
-  static bool RootNamesAWindowManager() {
-    FILE* answer = ::popen("xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
-    if (!answer)
-      return false;
-    char line[256] = {};
-    const bool named = std::fgets(line, sizeof line, answer) &&
-                       std::string(line).find("window id") != std::string::npos;
-    ::pclose(answer);
-    return named;
-  }
-
+  std::filesystem::path ready_;
   pid_t pid_ = -1;
 };
 
