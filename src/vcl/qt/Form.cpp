@@ -107,8 +107,8 @@ void TForm::Peer::Create() {
   window->move(form.Left, form.Top);
   window->resize(form.Width, form.Height);
   // A focused control shows its focus mark after a click as after Tab. Qt's styles draw the mark
-  // only in a window whose focus last moved by the keyboard, and a click clears that mark of the
-  // window before the focus moves: every move of the focus in the window sets it again.
+  // only in a window marked as one whose focus moved by the keyboard, a mark that a click takes
+  // away: every move of the focus in the window marks it again.
   FormWindow* shown = window.get();
   QObject::connect(qApp, &QApplication::focusChanged, shown, [shown](QWidget*, QWidget* now) {
     if (now && now->window() == shown)
