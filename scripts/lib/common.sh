@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Shared by scripts/test and scripts/run: the packages, the locale and the builds.
+# Shared by the scripts: messages, help and timed steps, the packages, the locale and the builds.
 # Sections: paths and messages; packages; locale; build.
 
 # --- paths and messages -------------------------------------------------------------------------
@@ -10,6 +10,31 @@ say() { printf '\033[1m==> %s\033[0m\n' "$*"; }
 die() {
   printf 'error: %s\n' "$*" >&2
   exit 1
+}
+
+# With -h or --help as its first argument, a script prints its opening comment, which is its usage,
+# and ends; it needs nothing else for that, no display either.
+handle_help() {
+  [[ ${1:-} == -h || ${1:-} == --help ]] || return 0
+  sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+  exit 0
+}
+
+# Runs one step of a script with its output kept aside, and prints one line to the error output:
+# the step and the seconds it took. A failing step shows its output and fails.
+step() {
+  local name=$1 start=$SECONDS log status=0
+  shift
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 || status=$?
+  if ((status == 0)); then
+    printf '%-58s %5ds\n' "$name" $((SECONDS - start)) >&2
+  else
+    cat "$log" >&2
+    printf '%-58s FAILED after %ds\n' "$name" $((SECONDS - start)) >&2
+  fi
+  rm -f "$log"
+  return "$status"
 }
 
 # --- packages -----------------------------------------------------------------------------------
@@ -25,6 +50,7 @@ readonly LUMTEX_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64
   wine wine64 fonts-wine xvfb x11-utils xdotool libxcb1-dev locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
+  openbox # a window manager, for the tests of the native window's frame
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
 )
 
@@ -71,4 +97,12 @@ build_preset() {
   say "Building the $preset preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$(nproc)"
+}
+
+# Builds one target of a preset, and what it needs, nothing else.
+build_target() {
+  local preset=$1 target=$2
+  say "Building $target ($preset preset)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target "$target" -j"$(nproc)"
 }

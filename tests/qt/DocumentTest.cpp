@@ -142,7 +142,15 @@ TEST_P(CtrlSTest, SavesANamedDocumentWithoutADialog) {
 INSTANTIATE_TEST_SUITE_P(Keys, CtrlSTest,
                          testing::Values(Qt::ControlModifier,
                                          Qt::ControlModifier | Qt::ShiftModifier,
-                                         Qt::ControlModifier | Qt::AltModifier));
+                                         Qt::ControlModifier | Qt::AltModifier),
+                         [](const auto& test) {
+                           std::string name = "Ctrl";
+                           if (test.param & Qt::ShiftModifier)
+                             name += "Shift";
+                           if (test.param & Qt::AltModifier)
+                             name += "Alt";
+                           return name;
+                         });
 
 TEST_F(DocumentTest, CtrlOOpensTheOpenDialogAndCtrlNAsksForANewDocument) {
   Run([] {

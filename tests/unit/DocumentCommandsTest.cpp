@@ -81,7 +81,10 @@ TEST_P(NewDocumentTest, AsksAndClearsOnlyOnYes) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, NewDocumentTest,
                          testing::Values(NewCase{MsgBox::IdYes, true},
-                                         NewCase{MsgBox::IdNo, false}));
+                                         NewCase{MsgBox::IdNo, false}),
+                         [](const auto& test) {
+                           return std::string(test.param.answer == MsgBox::IdYes ? "Yes" : "No");
+                         });
 
 TEST_F(DocumentCommandsTest, NewOnAnEmptyUnnamedDocumentStillAsks) {
   headless::AnswerMessageBox(MsgBox::IdYes);
@@ -328,7 +331,12 @@ TEST_P(PrintJobNameTest, IsTheDocumentsFileNameOrUntitled) {
 INSTANTIATE_TEST_SUITE_P(
     Names, PrintJobNameTest,
     testing::Values(JobNameCase{"", "Untitled"}, JobNameCase{"notes.txt", "notes.txt"},
-                    JobNameCase{"\xC5\xBC\xC3\xB3\xC5\x82w", "\xC5\xBC\xC3\xB3\xC5\x82w"}));
+                    JobNameCase{"\xC5\xBC\xC3\xB3\xC5\x82w", "\xC5\xBC\xC3\xB3\xC5\x82w"}),
+    [](const auto& test) {
+      return std::string(test.index == 0   ? "Unnamed"
+                         : test.index == 1 ? "AsciiName"
+                                           : "PolishName");
+    });
 
 class PrinterFailureTest : public DocumentCommandsTest,
                            public testing::WithParamInterface<headless::PrinterStep> {};
@@ -352,6 +360,19 @@ INSTANTIATE_TEST_SUITE_P(Steps, PrinterFailureTest,
                          testing::Values(headless::PrinterStep::StartJob,
                                          headless::PrinterStep::StartPage,
                                          headless::PrinterStep::EndPage,
-                                         headless::PrinterStep::EndJob));
+                                         headless::PrinterStep::EndJob),
+                         [](const auto& test) {
+                           switch (test.param) {
+                             case headless::PrinterStep::StartJob:
+                               return std::string("StartJob");
+                             case headless::PrinterStep::StartPage:
+                               return std::string("StartPage");
+                             case headless::PrinterStep::EndPage:
+                               return std::string("EndPage");
+                             case headless::PrinterStep::EndJob:
+                               break;
+                           }
+                           return std::string("EndJob");
+                         });
 
 }  // namespace

@@ -174,6 +174,7 @@ int SystemMessageBox(const std::string& text, const std::string& caption, unsign
   QMessageBox box(icon, FromUtf8(caption), FromUtf8(text),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
+  box.setAccessibleDescription(box.text());  // screen readers read an alert's description
   if (yesNo)
     box.setDefaultButton(QMessageBox::Yes);
   switch (RunModal(box)) {

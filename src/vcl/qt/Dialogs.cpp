@@ -4,6 +4,8 @@
 // The dialogs are Qt's own, never the desktop's: those would keep the names of the files opened
 // in the user's home, and the program keeps nothing. Each is modal to the whole program, owned by
 // the window that is active, and placed by the rule of PlaceOnMainMonitor.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -118,11 +120,16 @@ bool TPrintDialog::Execute() {
 namespace {
 
 // The text, wrapped at half the screen's width, above one "OK" button that Enter and Esc press
-// too; captioned with the application title and centred on the screen.
+// too; captioned with the application title and centred on the screen. Screen readers meet it as
+// they meet the question box: an alert, named by its caption, with its text as its description,
+// announced when it shows.
 class NoticeBox : public QDialog {
  public:
   explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
+    [[maybe_unused]] static const bool accessibleAsAlert =
+        (QAccessible::installFactory(AccessibleOf), true);
     setWindowTitle(FromUtf8(Application ? Application->Title() : ProgramTitle()));
+    setAccessibleDescription(FromUtf8(text));
     auto* label = new QLabel(FromUtf8(text), this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -142,6 +149,21 @@ class NoticeBox : public QDialog {
     label->setFixedWidth(wrapped.width());
     adjustSize();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    QAccessibleEvent shown(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&shown);
+  }
+
+ private:
+  // Qt asks the factories by the class names of the object's ancestry; this class has no name of
+  // its own, so it is asked as a QDialog.
+  static QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
+    auto* box = dynamic_cast<NoticeBox*>(object);
+    return box ? new QAccessibleWidget(box, QAccessible::AlertMessage) : nullptr;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -18,6 +19,26 @@
 void FormWindow::closeEvent(QCloseEvent* event) {
   event->ignore();  // the program's end takes the window along
   Guarded([&] { form_.Close(); });
+}
+
+// A window manager that frames the window moves it into its frame, and from then on Qt knows the
+// frame's margins (_NET_FRAME_EXTENTS, or the frame window's own geometry).
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  FitIntoFrame();
+}
+
+// The outer size becomes the stored one and the client area what is left inside the frame, as
+// the window has on Windows. Without a window manager there is no frame: the client area keeps
+// the stored size. Only the first frame counts: later sizes are the user's.
+void FormWindow::FitIntoFrame() {
+  if (fittedIntoFrame_ || !isVisible())
+    return;
+  const QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.isNull())
+    return;
+  fittedIntoFrame_ = true;
+  resize(QSize(form_.Width, form_.Height) - frame);
 }
 
 // ---- Creation -----------------------------------------------------------------------------------
@@ -81,10 +102,18 @@ void TForm::Peer::Create() {
   window = std::move(created);
   BuildMenu();
   CreateControls(*content);
-  // The stored bounds are those of the outer frame, whose size the window manager decides: the
-  // window takes the stored size as its own.
+  // The stored bounds are those of the outer frame. Until a window manager puts its frame around
+  // the window, the client area has the stored size (FormWindow::FitIntoFrame).
   window->move(form.Left, form.Top);
   window->resize(form.Width, form.Height);
+  // A focused control shows its focus mark after a click as after Tab. Qt's styles draw the mark
+  // only in a window marked as one whose focus moved by the keyboard, a mark that a click takes
+  // away: every move of the focus in the window marks it again.
+  FormWindow* shown = window.get();
+  QObject::connect(qApp, &QApplication::focusChanged, shown, [shown](QWidget*, QWidget* now) {
+    if (now && now->window() == shown)
+      shown->setAttribute(Qt::WA_KeyboardFocusChange);
+  });
 }
 
 // The layout was made for a screen of PixelsPerInch on which the form's font shows "0" TextHeight

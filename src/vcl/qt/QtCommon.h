@@ -97,15 +97,21 @@ ControlPeer* PeerOf(TControl& control);
 
 // The window of a form: a close request from the window manager (the title bar's close button,
 // Alt+F4) runs the form's close operation, and the window stays open until the program has ended.
+// The form's stored size is that of the outer frame: once the window manager has put its frame
+// around the window, the window gives up the frame's room, once.
 class FormWindow : public QMainWindow {
  public:
   explicit FormWindow(TForm& form) : form_(form) {}
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
+  void FitIntoFrame();
+
   TForm& form_;
+  bool fittedIntoFrame_ = false;
 };
 
 struct TForm::Peer {
