@@ -158,4 +158,167 @@ TEST(TextBufferTest, PiecesCoverTheTextAroundTheGap) {
   ExpectHolds(buffer, text);
 }
 
+// ---- The undo history --------------------------------------------------------------------------
+
+// An edit, or with `close` set, the end of an undo group.
+struct Action {
+  Range range;
+  std::string bytes;
+  Kind kind = Kind::Other;
+  bool close = false;
+};
+
+const Action kClose{{}, "", Kind::Other, true};
+
+struct HistoryCase {
+  const char* name;
+  std::string before;
+  std::vector<Action> actions;
+  // The texts that Undo gives, one step after the other, until nothing is left to undo.
+  std::vector<std::string> undone;
+};
+
+class TextBufferHistory : public testing::TestWithParam<HistoryCase> {};
+
+// The actions, undone step by step and done again, each step with its text and index.
+TEST_P(TextBufferHistory, GroupsEditsIntoSteps) {
+  const HistoryCase& c = GetParam();
+  TextBuffer buffer = Holding(c.before);
+  for (const Action& action : c.actions) {
+    if (action.close)
+      buffer.CloseUndoGroup();
+    else
+      buffer.Replace(action.range, action.bytes, action.kind);
+  }
+  std::vector<std::string> done{buffer.Text()};
+  for (const std::string& text : c.undone) {
+    ASSERT_TRUE(buffer.CanUndo());
+    buffer.Undo();
+    ExpectHolds(buffer, text);
+    done.push_back(text);
+  }
+  EXPECT_FALSE(buffer.CanUndo()) << "more steps than expected";
+  done.pop_back();
+  while (!done.empty()) {
+    ASSERT_TRUE(buffer.CanRedo());
+    buffer.Redo();
+    ExpectHolds(buffer, done.back());
+    done.pop_back();
+  }
+  EXPECT_FALSE(buffer.CanRedo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextBufferHistory,
+    testing::Values(HistoryCase{"TypingJoins",
+                                "",
+                                {{{0, 0}, "a", Kind::Typing},
+                                 {{1, 1}, "\r\n", Kind::Typing},
+                                 {{3, 3}, "b", Kind::Typing}},
+                                {""}},
+                    HistoryCase{"TypingElsewhereStartsAStep",
+                                "",
+                                {{{0, 0}, "a", Kind::Typing},
+                                 {{1, 1}, "b", Kind::Typing},
+                                 {{0, 0}, "x", Kind::Typing}},
+                                {"ab", ""}},
+                    HistoryCase{"CloseUndoGroupEndsTyping",
+                                "",
+                                {{{0, 0}, "a", Kind::Typing}, kClose, {{1, 1}, "b", Kind::Typing}},
+                                {"a", ""}},
+                    HistoryCase{"TypingOverASelectionThenOn",
+                                "abc",
+                                {{{0, 3}, "x", Kind::Typing}, {{1, 1}, "y", Kind::Typing}},
+                                {"abc"}},
+                    HistoryCase{"BackspaceRunJoins",
+                                "ab\r\ncd",
+                                {{{5, 6}, "", Kind::DeleteBack},
+                                 {{4, 5}, "", Kind::DeleteBack},
+                                 {{2, 4}, "", Kind::DeleteBack},
+                                 {{1, 2}, "", Kind::DeleteBack}},
+                                {"ab\r\ncd"}},
+                    HistoryCase{"DeleteRunJoins",
+                                "ab\r\ncd",
+                                {{{1, 2}, "", Kind::DeleteForward},
+                                 {{1, 3}, "", Kind::DeleteForward},
+                                 {{1, 2}, "", Kind::DeleteForward}},
+                                {"ab\r\ncd"}},
+                    HistoryCase{"BackspaceThenDeleteAreTwoSteps",
+                                "abcd",
+                                {{{2, 3}, "", Kind::DeleteBack}, {{2, 3}, "", Kind::DeleteForward}},
+                                {"abd", "abcd"}},
+                    HistoryCase{"TypingThenBackspaceAreTwoSteps",
+                                "",
+                                {{{0, 0}, "ab", Kind::Typing}, {{1, 2}, "", Kind::DeleteBack}},
+                                {"ab", ""}},
+                    HistoryCase{"BackspaceElsewhereStartsAStep",
+                                "abcd",
+                                {{{3, 4}, "", Kind::DeleteBack}, {{0, 1}, "", Kind::DeleteBack}},
+                                {"abc", "abcd"}},
+                    HistoryCase{"OtherIsAlwaysAStepOfItsOwn",
+                                "",
+                                {{{0, 0}, "a", Kind::Other},
+                                 {{1, 1}, "b", Kind::Other},
+                                 {{2, 2}, "c", Kind::Typing},
+                                 {{3, 3}, "d", Kind::Typing}},
+                                {"ab", "a", ""}},
+                    HistoryCase{"ReplaceInsideABreakIsSnapped",
+                                "a\r\nb",
+                                {{{2, 2}, "x", Kind::Typing}, {{2, 2}, "y", Kind::Typing}},
+                                {"a\r\nb"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Undo and Redo give the range of the step's text for the caret: empty where it was removed.
+TEST(TextBufferTest, UndoAndRedoGiveTheStepsRange) {
+  TextBuffer buffer = Holding("ab\r\ncd");
+  EXPECT_EQ(buffer.Replace({1, 5}, "XYZ", Kind::Other), (Range{1, 4}));
+  EXPECT_EQ(buffer.Undo(), (Range{1, 5}));
+  EXPECT_EQ(buffer.Redo(), (Range{1, 4}));
+  buffer.Replace({0, 1}, "", Kind::DeleteForward);
+  EXPECT_EQ(buffer.Undo(), (Range{0, 1}));
+  EXPECT_EQ(buffer.Redo(), (Range{0, 0}));
+}
+
+TEST(TextBufferTest, AnEditAfterUndoForgetsTheRedoSteps) {
+  TextBuffer buffer = Holding("");
+  buffer.Replace({0, 0}, "a", Kind::Other);
+  buffer.Replace({1, 1}, "b", Kind::Other);
+  buffer.Undo();
+  ASSERT_TRUE(buffer.CanRedo());
+  buffer.Replace({1, 1}, "c", Kind::Typing);
+  EXPECT_FALSE(buffer.CanRedo());
+  buffer.Undo();
+  ExpectHolds(buffer, "a");
+}
+
+// Typing right after an undo does not join the step before it.
+TEST(TextBufferTest, UndoEndsTheTypingGroup) {
+  TextBuffer buffer = Holding("");
+  buffer.Replace({0, 0}, "a", Kind::Typing);
+  buffer.Replace({1, 1}, "b", Kind::Typing);
+  buffer.Replace({2, 2}, "c", Kind::Other);
+  buffer.Undo();
+  buffer.Replace({2, 2}, "d", Kind::Typing);
+  buffer.Undo();
+  ExpectHolds(buffer, "ab");
+}
+
+// Edits far apart move the gap and the pending shift of the line index across many lines.
+TEST(TextBufferTest, EditsAtBothEndsOfManyLines) {
+  std::string text;
+  for (int line = 0; line < 300; ++line)
+    text += "line " + std::to_string(line) + "\r\n";
+  TextBuffer buffer = Holding(text);
+  const std::vector<std::pair<Range, std::string>> edits{
+      {{text.size(), text.size()}, "end\r\n"},          {{0, 0}, "start\r\n"}, {{500, 520}, ""},
+      {{text.size() - 40, text.size() - 40}, "x\r\ny"}, {{3, 3}, "\r\n\r\n"},  {{100, 2000}, "z"},
+  };
+  for (const auto& [range, bytes] : edits) {
+    const std::size_t from = buffer.Snap(range.from);
+    text.replace(from, buffer.Snap(range.to) - from, bytes);
+    buffer.Replace(range, bytes, Kind::Other);
+    ExpectHolds(buffer, text);
+  }
+}
+
 }  // namespace
