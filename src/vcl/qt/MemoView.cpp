@@ -437,7 +437,10 @@ struct MemoView::State {
     return static_cast<int>(position - buffer.LineOf(position));
   }
 
-  void Select(std::size_t newAnchor, std::size_t newCaret, bool keepWantedX = false) {
+  // Selects from `newAnchor` to `newCaret`. A caret moved by anything but an edit ends the
+  // typing that the next edit could join.
+  void Select(std::size_t newAnchor, std::size_t newCaret, bool keepWantedX = false,
+              bool byEdit = false) {
     newAnchor = buffer.Snap(std::min(newAnchor, buffer.Length()));
     newCaret = buffer.Snap(std::min(newCaret, buffer.Length()));
     const bool moved = newCaret != caret;
@@ -446,7 +449,7 @@ struct MemoView::State {
     caret = newCaret;
     if (!keepWantedX)
       wantedX.reset();
-    if (moved)
+    if (moved && !byEdit)
       buffer.CloseUndoGroup();
     ScrollToCaret();
     RestartBlink();
@@ -516,7 +519,7 @@ struct MemoView::State {
     Changed(placed);
     if (tell)
       TellEdit(placed.from, removed, bytes);
-    Select(placed.to, placed.to);
+    Select(placed.to, placed.to, false, true);
   }
 
   // After a change that left the text at `placed` new from placed.from on.
