@@ -5,7 +5,9 @@
 //
 // x offsets are kept in 1/64 pixel, so that long lines add up without rounding drift; a line's x
 // starts at 0 at its first byte. The vertical scroll bar counts lines, the horizontal one pixels
-// (in units of several pixels when a line is wider than the bar's int range).
+// (in units of several pixels when a line is wider than the bar's int range) up to the widest line
+// measured so far: lines are measured as they are drawn, edited or reached by the caret, never all
+// at once.
 #include "MemoView.h"
 
 #include <QAccessible>
@@ -334,9 +336,12 @@ struct MemoView::State {
   std::size_t caret = 0;
   std::size_t anchor = 0;
   std::optional<Fixed> wantedX;  // the x that Up and Down keep to
-  Fixed widest = 0;              // the widest line's width, which the horizontal range covers
-  Fixed horizontalUnit = 1;      // pixels per step of the horizontal scroll bar
-  std::uint64_t edits = 0;       // counts the changes of the text
+  // The widest line measured since the text was replaced, which the horizontal range covers. A
+  // line is measured when it is drawn, edited or reached by the caret: opening a large file costs
+  // no pass over its text, and the range grows as wider lines come into view.
+  Fixed widest = 0;
+  Fixed horizontalUnit = 1;  // pixels per step of the horizontal scroll bar
+  std::uint64_t edits = 0;   // counts the changes of the text
   bool caretShown = true;
   bool selectingWithMouse = false;
   QTimer blink;
@@ -403,6 +408,14 @@ struct MemoView::State {
     horizontal->setSingleStep(std::max(1, static_cast<int>(kHorizontalStep / horizontalUnit)));
   }
 
+  // Takes a line's width into the horizontal range; true when the range grew.
+  bool Widen(Fixed lineWidth) {
+    if (lineWidth <= widest)
+      return false;
+    widest = lineWidth;
+    return true;
+  }
+
   void ScrollToCaret() {
     const std::size_t line = buffer.LineOf(caret);
     const std::size_t top = TopLine();
@@ -412,6 +425,9 @@ struct MemoView::State {
       vertical->setValue(static_cast<int>(line));
     else if (line >= top + visible)
       vertical->setValue(static_cast<int>(std::min<std::size_t>(line - visible + 1, INT_MAX)));
+    const Range caretLine = LineRange(line);
+    if (Widen(measure.XOf(caretLine.from, caretLine.to)))
+      UpdateScrollBars();
     const Fixed x = XOf(caret) / kUnit;
     const Fixed room = view.viewport()->width() - 2 * kMargin - kCaretWidth;
     const Fixed scrolled = ScrollX() / kUnit;
@@ -529,7 +545,7 @@ struct MemoView::State {
     const std::size_t last = buffer.LineOf(placed.to);
     for (std::size_t line = buffer.LineOf(placed.from); line <= last; ++line) {
       const Range range = LineRange(line);
-      widest = std::max(widest, measure.XOf(range.from, range.to));
+      Widen(measure.XOf(range.from, range.to));
     }
     UpdateScrollBars();
   }
@@ -716,11 +732,13 @@ struct MemoView::State {
     const std::size_t lines = buffer.LineCount();
     std::vector<quint32> plain, chosen;
     std::vector<QPointF> plainAt, chosenAt;
+    bool grew = false;
     for (int row = firstRow; row <= lastRow; ++row) {
       const std::size_t line = TopLine() + static_cast<std::size_t>(row);
       if (line >= lines)
         break;
       const Range range = LineRange(line);
+      grew = Widen(measure.XOf(range.from, range.to)) || grew;
       const int top = kMargin + row * glyphs.lineHeight;
       const qreal baseline = top + glyphs.ascent;
       Spot at = measure.At(range.from, range.to, left, false);
@@ -768,6 +786,9 @@ struct MemoView::State {
       DrawGlyphs(painter, chosen, chosenAt, highlighted);
     }
 
+    if (grew)  // the scroll bars change after this paint, not inside it
+      QTimer::singleShot(0, &view, [this] { UpdateScrollBars(); });
+
     const QRect caretRect = CaretRect();
     if (!preedit.isEmpty()) {
       PaintPreedit(painter, caretRect, background, textColour);
@@ -808,21 +829,10 @@ struct MemoView::State {
   }
 
   // ---- Whole text and look
-  void MeasureAll() {
+  // No line has been measured yet: after a load or a change of the font.
+  void ForgetWidths() {
     measure.Clear();
-    Fixed x = 0;
     widest = 0;
-    const auto [first, second] = buffer.Pieces(0, buffer.Length());
-    for (const std::string_view piece : {first, second})
-      for (const char byte : piece) {
-        if (byte == '\n') {
-          widest = std::max(widest, x);
-          x = 0;
-        } else if (byte != '\r') {
-          x = glyphs.After(static_cast<unsigned char>(byte), x);
-        }
-      }
-    widest = std::max(widest, x);
   }
 
   // The window of the caret's line that an input method sees around the caret.
@@ -887,7 +897,7 @@ void MemoView::TextReplaced() {
   state.caret = state.anchor = 0;
   state.wantedX.reset();
   state.preedit.clear();
-  state.MeasureAll();
+  state.ForgetWidths();
   state.UpdateScrollBars();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
@@ -903,7 +913,7 @@ void MemoView::LookChanged() {
   if (font != this->font() || !state.glyphs.font.isValid()) {
     setFont(font);
     state.glyphs = GlyphsFor(font);
-    state.MeasureAll();
+    state.ForgetWidths();
     state.UpdateScrollBars();
   }
   viewport()->update();
