@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 
 #include <sys/resource.h>
@@ -281,6 +282,70 @@ TEST_F(EditTest, EveryByteSurvivesTheClipboardAndTheXSelection) {
     drive::EnterFileName(drive::WaitForModal<QFileDialog>(), file);
     drive::WaitUntilIdle();
     EXPECT_EQ(drive::ReadBytes(file), text + text);
+  });
+}
+
+// ---- Scrolling and drops
+
+TEST_F(EditTest, TheWheelTheScrollBarsAndADropWorkOnTheView) {
+  std::string text(500, 'w');
+  for (int line = 1; line < 300; ++line)
+    text += "\r\nline " + std::to_string(line);
+  Run([&] {
+    Start({text, 0, 0});
+    const auto bars = [] {
+      return drive::OnGui([] {
+        const MemoView* view = View();
+        return std::make_pair(view->horizontalScrollBar()->value(),
+                              view->verticalScrollBar()->value());
+      });
+    };
+    EXPECT_TRUE(drive::OnGui([] {
+                  return View()->horizontalScrollBar()->isVisible() &&
+                         View()->verticalScrollBar()->isVisible();
+                }).value_or(false));
+
+    drive::Press(Qt::Key_End);
+    EXPECT_GT(bars()->first, 0) << "End on a long line scrolls sideways";
+    drive::Press(Qt::Key_Home);
+    EXPECT_EQ(bars(), std::make_pair(0, 0));
+
+    ASSERT_TRUE(drive::RunOnGui([] {
+      QWidget* viewport = View()->viewport();
+      const QPointF at(100, 100);
+      QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(viewport, &wheel);
+    }));
+    const int wheeled = bars()->second;
+    EXPECT_EQ(wheeled, QApplication::wheelScrollLines());
+    QWidget* vertical = drive::OnGui([] {
+                          return static_cast<QWidget*>(View()->verticalScrollBar());
+                        }).value_or(nullptr);
+    drive::ClickAt(vertical, drive::RectInForm(vertical).bottomLeft() -
+                                 drive::RectInForm(vertical).topLeft() + QPoint(5, -40));
+    EXPECT_GT(bars()->second, wheeled + 10) << "a click below the handle goes down a page";
+    EXPECT_EQ(ShownMarked().find('|'), 0u) << "scrolling moved the caret";
+
+    // Text dropped from another program lands where the mouse lets it go, as typed text would.
+    ASSERT_TRUE(drive::RunOnGui([] {
+      View()->verticalScrollBar()->setValue(0);
+      QWidget* viewport = View()->viewport();
+      const QRect target = View()->CharacterRect(3);
+      QMimeData data;
+      data.setText(QStringLiteral("dropped\u00A0中\n"));
+      QDragEnterEvent enter(target.topLeft(), Qt::CopyAction | Qt::MoveAction, &data,
+                            Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &enter);
+      QDragMoveEvent move(target.topLeft(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &move);
+      QDropEvent drop(target.topLeft(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                      Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &drop);
+    }));
+    const std::string dropped = "www^dropped\xA0?\r\n|ww";
+    EXPECT_EQ(ShownMarked().substr(0, dropped.size()), dropped);
   });
 }
 
