@@ -349,6 +349,32 @@ TEST_F(EditTest, TheWheelTheScrollBarsAndADropWorkOnTheView) {
   });
 }
 
+TEST_F(EditTest, TheSelectionHidesWhileTheEditAreaLacksTheFocus) {
+  const auto selectionShown = [] {
+    return drive::OnGui([] {
+             const MemoView* view = View();
+             const QImage shown = view->viewport()
+                                      ->grab(view->CharacterRect(0).united(view->CharacterRect(2)))
+                                      .toImage();
+             const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+             for (int y = 0; y < shown.height(); ++y)
+               for (int x = 0; x < shown.width(); ++x)
+                 if (shown.pixelColor(x, y) == highlight)
+                   return true;
+             return false;
+           })
+        .value_or(false);
+  };
+  Run([&] {
+    Start(Unmark("^abc|"));
+    EXPECT_TRUE(selectionShown());
+    drive::Press(Qt::Key_Tab);
+    EXPECT_FALSE(selectionShown());
+    drive::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(selectionShown());
+  });
+}
+
 // ---- Context menu
 
 TEST_F(EditTest, TheContextMenuOffersWhatAppliesAndRunsIt) {

@@ -344,6 +344,7 @@ struct MemoView::State {
   std::uint64_t edits = 0;   // counts the changes of the text
   bool caretShown = true;
   bool selectingWithMouse = false;
+  bool menuOpen = false;  // a popup such as the context menu took the focus for a while
   QTimer blink;
   QString preedit;                    // an input method's text being composed at the caret
   std::optional<std::size_t> dropAt;  // where dragged text would land
@@ -718,7 +719,8 @@ struct MemoView::State {
     const QColor background = ToQColor(memo.Color());
     const QColor textColour = ToQColor(memo.Font().Color());
     painter.fillRect(area, background);
-    const bool showSelection = caret != anchor && (view.hasFocus() || !memo.HideSelection);
+    const bool showSelection =
+        caret != anchor && (view.hasFocus() || menuOpen || !memo.HideSelection);
     const Range selected = showSelection ? Selection() : Range{};
     const QPalette& palette = view.palette();
     const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
@@ -939,12 +941,14 @@ void MemoView::scrollContentsBy(int, int) {
 
 void MemoView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  state_->menuOpen = false;
   state_->RestartBlink();
   viewport()->update();
 }
 
 void MemoView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  state_->menuOpen = event->reason() == Qt::PopupFocusReason;
   state_->blink.stop();
   buffer_.CloseUndoGroup();
   viewport()->update();
@@ -1032,7 +1036,8 @@ void MemoView::contextMenuEvent(QContextMenuEvent* event) {
   menu->addSeparator();
   add("Cu&t", QKeySequence::Cut, selected, [&state] { state.Cut(); });
   add("&Copy", QKeySequence::Copy, selected, [&state] { state.Copy(); });
-  add("&Paste", QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+  const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+  add("&Paste", QKeySequence::Paste, clipboard && clipboard->hasText(),
       [&state] { state.Paste(QClipboard::Clipboard); });
   add("Delete", QKeySequence::UnknownKey, selected,
       [&state] { state.ReplaceSelection({}, EditKind::Other); });
