@@ -362,12 +362,15 @@ struct MemoView::State {
     const Range line = LineRange(buffer.LineOf(position));
     return measure.XOf(line.from, position);
   }
-  int ViewX(Fixed x) const { return kMargin + static_cast<int>((x - ScrollX()) / kUnit); }
+  // Viewport coordinates, held within int range for places far off the screen.
+  static int OnScreen(std::int64_t coordinate) {
+    return static_cast<int>(std::clamp<std::int64_t>(coordinate, -(1 << 30), 1 << 30));
+  }
+  int ViewX(Fixed x) const { return OnScreen(kMargin + (x - ScrollX()) / kUnit); }
   int ViewY(std::size_t line) const {
     const std::int64_t rows =
         static_cast<std::int64_t>(line) - static_cast<std::int64_t>(TopLine());
-    return static_cast<int>(
-        std::clamp<std::int64_t>(kMargin + rows * glyphs.lineHeight, -(1 << 30), 1 << 30));
+    return OnScreen(kMargin + rows * glyphs.lineHeight);
   }
 
   QRect RectOf(std::size_t position) {
