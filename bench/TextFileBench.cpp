@@ -224,6 +224,14 @@ void Save(benchmark::State& state, std::size_t size) {
   std::filesystem::remove(path);
 }
 
+// A text as a load hands it over: in a buffer with room for a sixteenth more, as the read leaves.
+std::string LoadedText(const std::string& bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16);
+  text.assign(bytes);
+  return text;
+}
+
 // The edit area takes a loaded text: the bytes come with the spare room that a load's buffer has,
 // and the line index is built. With `emptyLines` the text is all line breaks, the index's worst
 // case (4 bytes of index per 2 bytes of text).
@@ -239,9 +247,7 @@ void Assign(benchmark::State& state, std::size_t size, bool emptyLines) {
       state, size, size,
       [&] {
         buffer = TextBuffer();
-        text = {};
-        text.reserve(size + size / 16);
-        text.assign(input);
+        text = LoadedText(input);
       },
       [&] { benchmark::DoNotOptimize(buffer.Assign(std::move(text))); });
 }
@@ -250,12 +256,13 @@ void Assign(benchmark::State& state, std::size_t size, bool emptyLines) {
 // after a load or after an edit at the end: the room moves there, one memmove of the bytes
 // between, and the pending shift of the line starts moves over the lines between.
 void TypeFar(benchmark::State& state, std::size_t size, double at, bool editedAtEnd) {
+  const std::string input = MakeText(size, Breaks::CrLf);
   TextBuffer buffer;
   const auto position = static_cast<std::size_t>(static_cast<double>(size) * at);
   Measure(
       state, size, size - position,
       [&] {
-        buffer.Assign(MakeText(size, Breaks::CrLf));
+        buffer.Assign(LoadedText(input));
         if (editedAtEnd)
           buffer.Replace({size, size}, "end", TextBuffer::EditKind::Typing);
       },
@@ -266,12 +273,13 @@ void TypeFar(benchmark::State& state, std::size_t size, double at, bool editedAt
 
 // 1000 bytes typed one after the other in the middle, the room for edits already there.
 void TypeRun(benchmark::State& state, std::size_t size) {
+  const std::string input = MakeText(size, Breaks::CrLf);
   TextBuffer buffer;
   const std::size_t middle = size / 2;
   Measure(
       state, size, size,
       [&] {
-        buffer.Assign(MakeText(size, Breaks::CrLf));
+        buffer.Assign(LoadedText(input));
         buffer.Replace({middle, middle}, "x", TextBuffer::EditKind::Typing);
       },
       [&] {
