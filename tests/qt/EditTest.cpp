@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -346,6 +347,29 @@ TEST_F(EditTest, TheWheelTheScrollBarsAndADropWorkOnTheView) {
     }));
     const std::string dropped = "www^dropped\xA0?\r\n|ww";
     EXPECT_EQ(ShownMarked().substr(0, dropped.size()), dropped);
+
+    // A drag-select held below the view scrolls it on, selecting as it goes.
+    const auto mouse = [](QEvent::Type type, QPoint at) {
+      ASSERT_TRUE(drive::RunOnGui([type, at] {
+        QWidget* viewport = View()->viewport();
+        QWindow* window = viewport->window()->windowHandle();
+        const QPoint point = viewport->mapTo(viewport->window(), at);
+        if (type == QEvent::MouseButtonPress)
+          QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, point);
+        else if (type == QEvent::MouseMove)
+          QTest::mouseMove(window, point);
+        else
+          QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, point);
+      }));
+    };
+    const QPoint below = drive::OnGui([] {
+                           return View()->viewport()->rect().bottomLeft() + QPoint(10, 20);
+                         }).value_or(QPoint());
+    mouse(QEvent::MouseButtonPress, PointAt(0));
+    mouse(QEvent::MouseMove, below);
+    EXPECT_TRUE(drive::WaitUntil([] { return View()->verticalScrollBar()->value() > 50; }));
+    mouse(QEvent::MouseButtonRelease, below);
+    EXPECT_EQ(ShownMarked().front(), '^');
   });
 }
 

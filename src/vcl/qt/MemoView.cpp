@@ -52,6 +52,7 @@ constexpr std::size_t kStride = 4096;       // bytes between two checkpoints of 
 constexpr std::size_t kCachedLines = 64;    // long lines whose checkpoints are kept
 constexpr std::size_t kSurrounding = 1024;  // bytes each side of the caret an input method sees
 constexpr int kHorizontalStep = 20;         // pixels a click on a scroll bar arrow moves
+constexpr int kDragScrollPeriod = 50;       // ms between the steps of scrolling by a drag-select
 
 using Range = TextBuffer::Range;
 using EditKind = TextBuffer::EditKind;
@@ -344,6 +345,8 @@ struct MemoView::State {
   std::uint64_t edits = 0;   // counts the changes of the text
   bool caretShown = true;
   bool selectingWithMouse = false;
+  QTimer dragScroll;      // while a drag-select is held outside the view: scrolls it on
+  QPoint dragPoint;       // where that mouse is, in the viewport
   bool menuOpen = false;  // a popup such as the context menu took the focus for a while
   QTimer blink;
   QString preedit;                    // an input method's text being composed at the caret
@@ -861,6 +864,10 @@ MemoView::MemoView(TMemo& memo, TextBuffer& buffer, QWidget* parent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAcceptDrops(true);
   QObject::connect(&state_->blink, &QTimer::timeout, this, [this] { state_->Blink(); });
+  QObject::connect(&state_->dragScroll, &QTimer::timeout, this, [this] {
+    // The same point outside lies further on each time the view has scrolled towards it.
+    Act([this] { state_->MoveTo(state_->PositionAt(state_->dragPoint), true); });
+  });
   LookChanged();
 }
 
@@ -1003,15 +1010,22 @@ void MemoView::mousePressEvent(QMouseEvent* event) {
 }
 
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & Qt::LeftButton) || !state_->selectingWithMouse)
+  State& state = *state_;
+  if (!(event->buttons() & Qt::LeftButton) || !state.selectingWithMouse)
     return;
-  Act([&] { state_->MoveTo(state_->PositionAt(event->position().toPoint()), true); });
+  state.dragPoint = event->position().toPoint();
+  if (viewport()->rect().contains(state.dragPoint))
+    state.dragScroll.stop();
+  else if (!state.dragScroll.isActive())
+    state.dragScroll.start(kDragScrollPeriod);
+  Act([&] { state.MoveTo(state.PositionAt(state.dragPoint), true); });
 }
 
 void MemoView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !state_->selectingWithMouse)
     return;
   state_->selectingWithMouse = false;
+  state_->dragScroll.stop();
   Act([&] { state_->OfferSelection(); });
 }
 
