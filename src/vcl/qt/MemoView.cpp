@@ -1,7 +1,7 @@
 // The edit area's view on Qt. Sections: keys of the form; glyphs of the 256 byte values; measuring
-// lines (x offsets, with checkpoints along long lines); the X selection; the view's state;
-// geometry and scrolling; painting; the caret and the selection; editing; the view's operations;
-// keys; mouse; context menu; input methods; drops.
+// lines (x offsets, with checkpoints along long lines); the X selection; the view's state
+// (geometry and scrolling, the caret and the selection, editing, the editing keys, painting, the
+// whole text); the view's operations; keys; mouse; context menu; input methods; drops.
 //
 // x offsets are kept in 1/64 pixel, so that long lines add up without rounding drift; a line's x
 // starts at 0 at its first byte. The vertical scroll bar counts lines, the horizontal one pixels
@@ -600,7 +600,7 @@ struct MemoView::State {
       ReplaceSelection(DocumentBytesFrom(CharsOf(text)), EditKind::Other);
   }
 
-  // ---- Moving the caret
+  // ---- The editing keys
   void MoveTo(std::size_t position, bool extend, bool keepWantedX = false) {
     Select(extend ? anchor : position, position, keepWantedX);
   }
