@@ -11,10 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
-#include <QTextBlock>
 
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +25,7 @@
 #include "App.h"
 #include "CodePage1250.h"
 #include "DocumentCommands.h"
+#include "MemoView.h"
 #include "QtCommon.h"
 #include "Unit1.h"
 
@@ -157,11 +156,9 @@ QWidget* Button(const QString& caption) {
 
 QString MemoShows() {
   return OnGui([] {
-           QStringList lines;
-           const auto* edit = static_cast<QPlainTextEdit*>(PeerOf(*Form1->Memo1)->widget.data());
-           for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
-             lines << block.text();
-           return lines.join(QLatin1Char('\n'));
+           const auto* view = static_cast<MemoView*>(PeerOf(*Form1->Memo1)->widget.data());
+           const std::u16string chars = OutsideCharsOf(view->Buffer().Text());
+           return QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size()));
          })
       .value_or(QStringLiteral("<program ended>"));
 }
@@ -235,6 +232,36 @@ void Click(QWidget* widget) {
     QWidget* window = widget->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       widget->mapTo(window, widget->rect().center()));
+  });
+}
+
+void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  ASSERT_NE(widget, nullptr);
+  Input([widget, at, button, modifiers] {
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), button, modifiers, widget->mapTo(window, at));
+  });
+}
+
+void DoubleClickAt(QWidget* widget, QPoint at) {
+  ASSERT_NE(widget, nullptr);
+  Input([widget, at] {
+    QWidget* window = widget->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       widget->mapTo(window, at));
+  });
+}
+
+void Drag(QWidget* widget, QPoint from, QPoint to) {
+  ASSERT_NE(widget, nullptr);
+  Input([widget, from, to] {
+    QWindow* window = widget->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(widget->window(), from));
+    QTest::mouseMove(window, widget->mapTo(widget->window(), (from + to) / 2));
+    QTest::mouseMove(window, widget->mapTo(widget->window(), to));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                        widget->mapTo(widget->window(), to));
   });
 }
 

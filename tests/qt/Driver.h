@@ -65,7 +65,7 @@ bool WaitForEnd(std::chrono::milliseconds timeout = kTimeout);
 QWidget* MainWindow();
 QWidget* Memo();
 QWidget* Button(const QString& caption);
-// The edit area's text as the widget shows it, its lines joined by "\n".
+// The edit area's text, its lines joined by "\n", each byte as the character it shows.
 QString MemoShows();
 // The widget that has the keyboard focus in the active window.
 QWidget* Focus();
@@ -82,6 +82,11 @@ QColor ScreenPixel(QWidget* widget, QPoint point);
 // dialog.
 
 void Click(QWidget* widget);
+// A click, a double click, or a left-button drag at points of `widget`.
+void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void DoubleClickAt(QWidget* widget, QPoint at);
+void Drag(QWidget* widget, QPoint from, QPoint to);
 // Types `text` into the widget with the focus, one key press per character ("\n" is Enter).
 void Type(const QString& text);
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
