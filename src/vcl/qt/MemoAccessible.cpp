@@ -281,10 +281,10 @@ class MemoAccessible : public QAccessibleWidget,
 
   int selectionCount() const override { return view_.Caret() != view_.Anchor() ? 1 : 0; }
 
-  // With no selection, both ends are the caret.
+  // Both ends are 0 when there is no such selection, as Qt's interface defines.
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0)
+    if (selectionIndex != 0 || selectionCount() == 0)
       return;
     const auto [from, to] = std::minmax(view_.Caret(), view_.Anchor());
     *startOffset = AccessibleOffsetOf(Buffer(), from);
