@@ -1,8 +1,9 @@
 // The Windows-1250 table. Bytes 0x00-0x7F are ASCII; the upper half is listed below. The inverse
 // is a table over every UTF-16 code unit, built once, so narrowing is one lookup per character.
 // Sections: the tables; the plain conversions; the SSE2 ones, which turn 16 ASCII bytes or
-// characters at once and look up only the others; the edit area's input. Every conversion comes
-// for characters of 16 bits (char16_t, and wchar_t on Windows) and of 32 (wchar_t elsewhere).
+// characters at once and look up only the others; the edit area's input; the edges of a document,
+// where line breaks change form too. Every conversion comes for characters of 16 bits (char16_t,
+// and wchar_t on Windows) and of 32 (wchar_t elsewhere).
 #include "CodePage1250.h"
 
 #include <algorithm>
@@ -351,4 +352,37 @@ std::optional<std::wstring> KeepInCp1250(std::wstring_view chars) {
 }
 std::optional<std::u16string> KeepInCp1250(std::u16string_view chars) {
   return Keep(chars);
+}
+
+// ---- The edges of a document -------------------------------------------------------------------
+
+std::string DocumentBytesFrom(std::u16string_view chars) {
+  const FromUnicodeTable& table = FromUnicode();
+  std::string bytes;
+  bytes.reserve(chars.size());
+  for (std::size_t i = 0; i < chars.size(); i += UnitsAt(chars, i)) {
+    const char16_t c = chars[i];
+    if (c == u'\0')
+      break;
+    if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029') {
+      bytes += "\r\n";
+      i += c == u'\r' && i + 1 < chars.size() && chars[i + 1] == u'\n';  // one break, not two
+    } else {
+      bytes += NarrowChar(table, c);
+    }
+  }
+  return bytes;
+}
+
+// Widens everything at once, then closes up the CR of each CR LF.
+std::u16string OutsideCharsOf(std::string_view bytes) {
+  std::u16string chars(bytes.size(), u'\0');
+  WidenCp1250(bytes, chars.data());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] != u'\r' || i + 1 == chars.size() || chars[i + 1] != u'\n')
+      chars[kept++] = chars[i];
+  }
+  chars.resize(kept);
+  return chars;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,11 +84,41 @@ class TextBuffer {
   Range Redo();
 
  private:
-  // Implementation: a gap buffer of bytes and a line index; see TextBuffer.cpp.
+  // One edit as the history keeps it: at `at`, `removed` gave way to `inserted`.
+  struct Step {
+    std::size_t at = 0;
+    std::string removed;
+    std::string inserted;
+    EditKind kind = EditKind::Other;
+  };
+
+  std::size_t Entry(std::size_t entry) const;
+  std::size_t Physical(std::size_t entry) const;
+  void AddToEntries(std::size_t from, std::size_t to, std::uint32_t value);
+  void MoveStep(std::size_t entry);
+  void MoveIndexGap(std::size_t entry);
+  void MoveGap(std::size_t position);
+  void MakeRoom(std::size_t bytes, std::size_t lineFeeds);
+  void Apply(std::size_t at, std::size_t removeLength, std::string_view bytes) noexcept;
+  Step* JoinableStep(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind);
+
+  // The text: bytes_[0, gapStart_) then bytes_[gapEnd_, end); the gap between is the room for
+  // edits.
   std::string bytes_;
   std::size_t gapStart_ = 0;
   std::size_t gapEnd_ = 0;
-  struct Step;
+
+  // The line index: the start of every line but the first, as `entries_` positions in an array of
+  // `indexCapacity_` with a gap of the unused ones at entry `indexGap_`. Entries from `step_` on
+  // still lack `delta_` (modulo 2^32), which edits add to them lazily; see TextBuffer.cpp.
+  std::unique_ptr<std::uint32_t[]> index_;
+  std::size_t indexCapacity_ = 0;
+  std::size_t entries_ = 0;
+  std::size_t indexGap_ = 0;
+  std::size_t step_ = 0;
+  std::uint32_t delta_ = 0;
+
   std::vector<Step> undo_;
   std::vector<Step> redo_;
+  bool groupOpen_ = false;  // the last step may take the next edit of its kind
 };

@@ -11,10 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
-#include <QTextBlock>
 
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +25,7 @@
 #include "App.h"
 #include "CodePage1250.h"
 #include "DocumentCommands.h"
+#include "MemoView.h"
 #include "QtCommon.h"
 #include "Unit1.h"
 
@@ -157,11 +156,9 @@ QWidget* Button(const QString& caption) {
 
 QString MemoShows() {
   return OnGui([] {
-           QStringList lines;
-           const auto* edit = static_cast<QPlainTextEdit*>(PeerOf(*Form1->Memo1)->widget.data());
-           for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
-             lines << block.text();
-           return lines.join(QLatin1Char('\n'));
+           const auto* view = static_cast<MemoView*>(PeerOf(*Form1->Memo1)->widget.data());
+           const std::u16string chars = OutsideCharsOf(view->Buffer().Text());
+           return QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size()));
          })
       .value_or(QStringLiteral("<program ended>"));
 }

@@ -65,7 +65,7 @@ bool WaitForEnd(std::chrono::milliseconds timeout = kTimeout);
 QWidget* MainWindow();
 QWidget* Memo();
 QWidget* Button(const QString& caption);
-// The edit area's text as the widget shows it, its lines joined by "\n".
+// The edit area's text, its lines joined by "\n", each byte as the character it shows.
 QString MemoShows();
 // The widget that has the keyboard focus in the active window.
 QWidget* Focus();

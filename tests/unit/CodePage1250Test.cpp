@@ -99,4 +99,59 @@ INSTANTIATE_TEST_SUITE_P(
         KeepCase{"PolishAndOutsideMixed", L"zażółć 中 Ω 😀 gęślą", L"zażółć ? ? ? gęślą"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// ---- Text crossing the document's edges --------------------------------------------------------
+
+struct EntryCase {
+  const char* name;
+  std::u16string entering;
+  std::string bytes;
+  friend void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DocumentBytesFromTest : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(DocumentBytesFromTest, MakesDocumentBytes) {
+  EXPECT_EQ(DocumentBytesFrom(GetParam().entering), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentBytesFromTest,
+    testing::Values(EntryCase{"Empty", u"", ""}, EntryCase{"CrLfStays", u"a\r\nb", "a\r\nb"},
+                    EntryCase{"LoneCr", u"a\rb\r", "a\r\nb\r\n"},
+                    EntryCase{"LoneLf", u"\na\nb", "\r\na\r\nb"},
+                    EntryCase{"LfCrIsTwoBreaks", u"a\n\rb", "a\r\n\r\nb"},
+                    EntryCase{"CrCrLfIsTwoBreaks", u"a\r\r\nb", "a\r\n\r\nb"},
+                    EntryCase{"LineSeparator", u"ab\u2028cd", "ab\r\ncd"},
+                    EntryCase{"ParagraphSeparator", u"ab\u2029\u2029", "ab\r\n\r\n"},
+                    EntryCase{"NulEndsTheText", std::u16string(u"A\0B", 3), "A"},
+                    EntryCase{"NulFirst", std::u16string(u"\0B", 2), ""},
+                    EntryCase{"PolishLettersAndNoBreakSpace", u"\u0142\u0105\u00A0\u00AD",
+                              "\xB3\xB9\xA0\xAD"},
+                    EntryCase{"OutsideTheTable", u"a\u4E2Db", "a?b"},
+                    EntryCase{"SurrogatePairIsOneQuestionMark", u"a\U0001F600b", "a?b"},
+                    EntryCase{"LoneSurrogate", std::u16string{u'a', char16_t{0xD83D}}, "a?"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CodePage1250, OutsideCharsOfGivesLineFeedsForBreaks) {
+  EXPECT_EQ(OutsideCharsOf("a\r\nb\r\n\r\n"), u"a\nb\n\n");
+  EXPECT_EQ(OutsideCharsOf("\xB3\xA0\xAD"), u"\u0142\u00A0\u00AD");
+  EXPECT_EQ(OutsideCharsOf(""), u"");
+}
+
+// Every byte but a lone CR or LF leaves and comes back unchanged; a CR LF leaves as one "\n".
+TEST(CodePage1250, EveryByteCrossesTheEdgesBothWays) {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == '\n')
+      continue;
+    bytes += static_cast<char>(byte);
+    if (byte == '\r')
+      bytes += '\n';
+  }
+  const std::u16string chars = OutsideCharsOf(bytes);
+  EXPECT_EQ(chars.size(), 254u);
+  EXPECT_EQ(chars.find(u'\r'), std::u16string::npos);
+  EXPECT_EQ(DocumentBytesFrom(chars), bytes);
+}
+
 }  // namespace

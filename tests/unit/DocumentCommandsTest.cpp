@@ -32,7 +32,10 @@ class DocumentCommandsTest : public testing::Test {
     Form1 = nullptr;
   }
 
-  std::string& Text() { return Form1->Memo1->GetPeer().text; }
+  std::string Text() const { return Form1->Memo1->GetPeer().text.Text(); }
+  void SetText(std::string text) {
+    ASSERT_TRUE(Form1->Memo1->GetPeer().text.Assign(std::move(text)));
+  }
   void New() { Form1->Button1->Click(); }
   void Open() { Form1->Button2->Click(); }
   void Save() { Form1->Button3->Click(); }
@@ -65,7 +68,7 @@ struct NewCase {
 class NewDocumentTest : public DocumentCommandsTest, public testing::WithParamInterface<NewCase> {};
 
 TEST_P(NewDocumentTest, AsksAndClearsOnlyOnYes) {
-  Text() = "unsaved";
+  SetText("unsaved");
   CurrentFileName = folder / "doc.txt";
   headless::AnswerMessageBox(GetParam().answer);
   New();
@@ -94,7 +97,7 @@ TEST_F(DocumentCommandsTest, NewOnAnEmptyUnnamedDocumentStillAsks) {
 // ---- Open --------------------------------------------------------------------------------------
 
 TEST_F(DocumentCommandsTest, OpenLoadsTheFileAndNamesTheDocument) {
-  Text() = "unsaved";
+  SetText("unsaved");
   WriteFileBytes(folder / "in.txt", "a\nb");
   headless::TypeFileName(folder / "in.txt");
   Open();
@@ -104,7 +107,7 @@ TEST_F(DocumentCommandsTest, OpenLoadsTheFileAndNamesTheDocument) {
 }
 
 TEST_F(DocumentCommandsTest, OpenCancelledChangesNothing) {
-  Text() = "kept";
+  SetText("kept");
   CurrentFileName = folder / "kept.txt";
   headless::CancelFileDialog();
   Open();
@@ -113,7 +116,7 @@ TEST_F(DocumentCommandsTest, OpenCancelledChangesNothing) {
 }
 
 TEST_F(DocumentCommandsTest, FailedOpenShowsItsNoticeAndKeepsTextAndName) {
-  Text() = "kept";
+  SetText("kept");
   CurrentFileName = folder / "kept.txt";
   headless::TypeFileName(folder / "missing.txt");
   Open();
@@ -126,7 +129,7 @@ TEST_F(DocumentCommandsTest, FailedOpenShowsItsNoticeAndKeepsTextAndName) {
 // ---- Save and Save As --------------------------------------------------------------------------
 
 TEST_F(DocumentCommandsTest, SaveOfAnUnnamedDocumentRunsSaveAs) {
-  Text() = "text";
+  SetText("text");
   headless::CancelFileDialog();
   Save();
   EXPECT_EQ(headless::FileDialogs().size(), 1u);
@@ -144,7 +147,7 @@ TEST_F(DocumentCommandsTest, SaveOfANamedDocumentWritesWithoutAsking) {
   WriteFileBytes(folder / "doc.txt", "old");
   headless::TypeFileName(folder / "doc.txt");
   Open();
-  Text() = "new";
+  SetText("new");
   Save();
   EXPECT_EQ(ReadFileBytes(folder / "doc.txt"), "new");
 
@@ -157,7 +160,7 @@ TEST_F(DocumentCommandsTest, SaveOfANamedDocumentWritesWithoutAsking) {
 }
 
 TEST_F(DocumentCommandsTest, SaveAsGivesANameWithoutExtensionTheTextExtension) {
-  Text() = "text";
+  SetText("text");
   headless::TypeFileName(folder / "letter");
   SaveAs();
   EXPECT_EQ(headless::FileDialogs()[0].defaultExt, "txt");
@@ -167,7 +170,7 @@ TEST_F(DocumentCommandsTest, SaveAsGivesANameWithoutExtensionTheTextExtension) {
 
 TEST_F(DocumentCommandsTest, SaveAsOntoAnExistingFileIsConfirmedByTheDialogAlone) {
   WriteFileBytes(folder / "doc.txt", "old");
-  Text() = "new";
+  SetText("new");
   headless::TypeFileName(folder / "doc.txt");
   headless::AnswerMessageBox(MsgBox::IdYes);  // the dialog's own "replace?" question
   SaveAs();
@@ -176,7 +179,7 @@ TEST_F(DocumentCommandsTest, SaveAsOntoAnExistingFileIsConfirmedByTheDialogAlone
 }
 
 TEST_F(DocumentCommandsTest, FailedSaveAsShowsItsNoticeAndStillNamesTheDocument) {
-  Text() = "text";
+  SetText("text");
   const std::filesystem::path unwritable = folder / "missing" / "doc.txt";
   headless::TypeFileName(unwritable);
   SaveAs();
@@ -275,7 +278,7 @@ TEST_F(DocumentCommandsTest, FileDialogsAreGivenTheTextFilterAndTheirOwnOptions)
 // ---- Print -------------------------------------------------------------------------------------
 
 TEST_F(DocumentCommandsTest, PrintCancelledPrintsNothing) {
-  Text() = "text";
+  SetText("text");
   headless::AnswerPrintDialog(false);
   PressCtrlP();
 
@@ -288,7 +291,7 @@ TEST_F(DocumentCommandsTest, PrintPrintsEveryPageInTheEditAreasFont) {
   std::string text;
   for (int line = 1; line <= 2 * headless::kPrinterLinesPerPage + 1; ++line)
     text += "line " + std::to_string(line) + "\r\n";
-  Text() = text;
+  SetText(text);
   headless::AnswerPrintDialog(true);
   PressCtrlP();
 
@@ -335,7 +338,7 @@ class PrinterFailureTest : public DocumentCommandsTest,
 
 TEST_P(PrinterFailureTest, AbortsTheJobShowsTheNoticeAndChangesNothing) {
   const std::string text(3 * headless::kPrinterLinesPerPage * headless::kPrinterWidth, 'x');
-  Text() = text;
+  SetText(text);
   CurrentFileName = folder / "doc.txt";
   headless::FailPrinting(GetParam(), GetParam() == headless::PrinterStep::EndPage ? 2 : 1);
   headless::AnswerPrintDialog(true);

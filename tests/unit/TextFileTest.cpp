@@ -96,7 +96,7 @@ class TextFileTest : public testing::Test {
 
   // Sets the holder's text and forgets that it was set.
   void StartWith(const std::string& text) {
-    memo.GetPeer().text = text;
+    ASSERT_TRUE(memo.GetPeer().text.Assign(text));
     memo.GetPeer().setTextCalls = 0;
   }
 
@@ -122,7 +122,7 @@ TEST_P(LoadTextFileTest, DocumentIsTheNormalisedTextBeforeAnyNul) {
   StartWith("previous");
   WriteFileBytes(folder / "in.txt", GetParam().file);
   LoadTextFile(lines, folder / "in.txt");
-  EXPECT_EQ(peer.text, GetParam().document);
+  EXPECT_EQ(peer.text.Text(), GetParam().document);
   ExpectRedrawBalanced();
 }
 
@@ -247,7 +247,7 @@ TEST_F(TextFileTest, SaveToANameOf250Characters) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
   }
   LoadTextFile(lines, folder / name);
-  EXPECT_EQ(peer.text, "second");
+  EXPECT_EQ(peer.text.Text(), "second");
 }
 
 #ifdef _WIN32
@@ -372,7 +372,7 @@ TEST_F(TextFileTest, LoadOfAMissingFileOrAFolderFailsToOpenAndTouchesNothing) {
   StartWith("kept");
   EXPECT_THROW(LoadTextFile(lines, folder / "missing.txt"), EFOpenError);
   EXPECT_THROW(LoadTextFile(lines, folder.Path()), EFOpenError);
-  EXPECT_EQ(peer.text, "kept");
+  EXPECT_EQ(peer.text.Text(), "kept");
   EXPECT_EQ(peer.setTextCalls, 0);
   EXPECT_EQ(peer.redrawSwitches, 0);
 }
@@ -384,7 +384,7 @@ TEST_F(TextFileTest, LoadOfAFileOf2GiBFailsToOpenAndKeepsTheText) {
     std::filesystem::resize_file(folder / "huge.txt", std::uintmax_t{1} << 31);  // sparse
   }
   EXPECT_THROW(LoadTextFile(lines, folder / "huge.txt"), EFOpenError);
-  EXPECT_EQ(peer.text, "kept");
+  EXPECT_EQ(peer.text.Text(), "kept");
   ExpectRedrawBalanced();
 }
 
@@ -393,7 +393,7 @@ TEST_F(TextFileTest, LoadBeyondTheHoldersCapacityFailsAndRepaintsAgain) {
   peer.capacity = 3;
   WriteFileBytes(folder / "in.txt", "four");
   EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EInvalidOperation);
-  EXPECT_EQ(peer.text, "kept");
+  EXPECT_EQ(peer.text.Text(), "kept");
   ExpectRedrawBalanced();
 }
 
@@ -454,7 +454,7 @@ TEST_F(TextFileTest, LoadOfAFileThatAnotherHoldsForWritingFailsToOpen) {
   HeldFile writer(folder / "in.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
   EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EFOpenError);
-  EXPECT_EQ(peer.text, "kept");
+  EXPECT_EQ(peer.text.Text(), "kept");
 }
 
 TEST_F(TextFileTest, SaveOverAFileThatAnotherHoldsOpenFailsToCreateAndLeavesIt) {

@@ -299,11 +299,11 @@ void TMemo::FontChanged() {
 }
 
 std::size_t TMemoStrings::TextLength() const {
-  return memo_.GetPeer().text.size();
+  return memo_.GetPeer().text.Length();
 }
 
 std::string TMemoStrings::Text() const {
-  return memo_.GetPeer().text;
+  return memo_.GetPeer().text.Text();
 }
 
 bool TMemoStrings::SetText(std::string text) {
@@ -313,8 +313,7 @@ bool TMemoStrings::SetText(std::string text) {
     text.resize(nul);
   if (peer.capacity && text.size() > *peer.capacity)
     return false;
-  peer.text = std::move(text);
-  return true;
+  return peer.text.Assign(std::move(text));
 }
 
 void TMemoStrings::SetUpdateState(bool updating) {

@@ -19,13 +19,14 @@
 #include "Graphics.h"
 #include "Printers.h"
 #include "StdCtrls.h"
+#include "TextBuffer.h"
 
 // ---- Peers -------------------------------------------------------------------------------------
 
 // The edit area: it holds the document bytes, and refuses a text longer than its capacity, as the
 // real control does when it has no room.
 struct TMemo::Peer {
-  std::string text;
+  TextBuffer text;
   std::optional<std::size_t> capacity;  // none: no limit
   bool repaintOn = true;
   int setTextCalls = 0;    // texts offered, taken or refused

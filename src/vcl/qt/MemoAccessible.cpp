@@ -5,11 +5,9 @@
 #include "MemoAccessible.h"
 
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QFontInfo>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <new>
 #include <string_view>
@@ -17,6 +15,8 @@
 #include "CodePage1250.h"
 #include "MemoView.h"
 #include "QtCommon.h"
+#include "SysUtils.h"
+#include "Words.h"
 
 // ---- Offsets ------------------------------------------------------------------------------------
 // A line break is two bytes (CR LF) and one character ("\n"): the offset of a position is the
@@ -76,45 +76,22 @@ struct Span {
   int end = -1;
 };
 
-bool IsWordByte(char byte) {
-  static const std::array<bool, 256> kWordBytes = [] {
-    std::array<bool, 256> word{};
-    for (int value = 1; value < 256; ++value) {
-      const char each = static_cast<char>(value);
-      char16_t character = 0;
-      WidenCp1250(std::string_view(&each, 1), &character);
-      word[static_cast<std::size_t>(value)] =
-          QChar(character).isLetterOrNumber() || character == u'_';
-    }
-    return word;
-  }();
-  return kWordBytes[static_cast<unsigned char>(byte)];
-}
-
 // A line without its "\n".
 Span LineSpan(const TextBuffer& buffer, std::size_t line) {
   return {static_cast<int>(LineStartOffset(buffer, line)),
           AccessibleOffsetOf(buffer, buffer.LineEnd(line))};
 }
 
-// The word, or the run of other characters between words, that holds the character at `offset`
-// (below the character count); a line break is an item of its own. Only that line is read.
+// The word, the run of marks or the run of blanks that holds the character at `offset` (below the
+// character count), as moving by words finds them; a line break is an item of its own.
 Span WordSpan(const TextBuffer& buffer, int offset) {
   const std::size_t position = PositionOfAccessibleOffset(buffer, offset);
-  const std::size_t line = buffer.LineOf(position);
-  const std::size_t lineStart = buffer.LineStart(line);
-  const std::size_t lineEnd = buffer.LineEnd(line);
-  if (position == lineEnd)
+  const TextBuffer::Range word = words::WordAt(buffer, position);
+  if (word.from > position || word.to <= position)  // a line break: the word before it came back
     return {offset, offset + 1};
-  const bool word = IsWordByte(buffer.At(position));
-  std::size_t start = position;
-  while (start > lineStart && IsWordByte(buffer.At(start - 1)) == word)
-    --start;
-  std::size_t end = position + 1;
-  while (end < lineEnd && IsWordByte(buffer.At(end)) == word)
-    ++end;
   // Within a line an offset and a position move together.
-  return {offset - static_cast<int>(position - start), offset + static_cast<int>(end - position)};
+  return {offset - static_cast<int>(position - word.from),
+          offset + static_cast<int>(word.to - position)};
 }
 
 // The item of `type` that holds the character at `offset`, 0 <= offset < the character count
@@ -286,9 +263,10 @@ class MemoAccessible : public QAccessibleWidget,
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || selectionCount() == 0)
       return;
-    const auto [from, to] = std::minmax(view_.Caret(), view_.Anchor());
-    *startOffset = AccessibleOffsetOf(Buffer(), from);
-    *endOffset = AccessibleOffsetOf(Buffer(), to);
+    const std::size_t caret = view_.Caret();
+    const std::size_t anchor = view_.Anchor();
+    *startOffset = AccessibleOffsetOf(Buffer(), std::min(caret, anchor));
+    *endOffset = AccessibleOffsetOf(Buffer(), std::max(caret, anchor));
   }
 
   // One selection only: adding one replaces it.
@@ -344,7 +322,7 @@ class MemoAccessible : public QAccessibleWidget,
           {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
       view_.Select(PositionOf(startOffset), PositionOf(endOffset));
       if (!view_.ReplaceSelection(bytes, TextBuffer::EditKind::Other))
-        QApplication::beep();
+        throw EOutOfMemory("Not enough memory or room for this edit: the text is as it was.");
     });
   }
 
