@@ -350,9 +350,6 @@ std::optional<std::basic_string<Char>> Keep(std::basic_string_view<Char> chars) 
 std::optional<std::wstring> KeepInCp1250(std::wstring_view chars) {
   return Keep(chars);
 }
-std::optional<std::u16string> KeepInCp1250(std::u16string_view chars) {
-  return Keep(chars);
-}
 
 // ---- The edges of a document -------------------------------------------------------------------
 

@@ -35,7 +35,6 @@ std::string NarrowCp1250(std::wstring_view chars);
 // the table replaced by '?', as Save would write it, so that what the screen shows is what Save
 // writes. Nothing when every character is in the table, the common case: it then copies nothing.
 std::optional<std::wstring> KeepInCp1250(std::wstring_view chars);
-std::optional<std::u16string> KeepInCp1250(std::u16string_view chars);
 
 // Characters that enter a document from outside (the clipboard, a drop, an input method): each
 // CR, LF, CR LF, U+2028 and U+2029 becomes CR LF, the text ends before a NUL, and every other

@@ -32,8 +32,8 @@ namespace {
 
 // The least room a grown gap or index leaves beyond the edit that needed it, and the share of
 // the whole text added to that, so that typing grows them rarely.
-constexpr std::size_t kMinGap = 64 * 1024;
-constexpr std::size_t kMinIndexGap = 1024;
+constexpr std::size_t kMinGap = 4096;
+constexpr std::size_t kMinIndexGap = 256;
 
 // ---- Finding line feeds ------------------------------------------------------------------------
 

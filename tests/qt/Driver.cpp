@@ -235,6 +235,36 @@ void Click(QWidget* widget) {
   });
 }
 
+void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  ASSERT_NE(widget, nullptr);
+  Input([widget, at, button, modifiers] {
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), button, modifiers, widget->mapTo(window, at));
+  });
+}
+
+void DoubleClickAt(QWidget* widget, QPoint at) {
+  ASSERT_NE(widget, nullptr);
+  Input([widget, at] {
+    QWidget* window = widget->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       widget->mapTo(window, at));
+  });
+}
+
+void Drag(QWidget* widget, QPoint from, QPoint to) {
+  ASSERT_NE(widget, nullptr);
+  Input([widget, from, to] {
+    QWindow* window = widget->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(widget->window(), from));
+    QTest::mouseMove(window, widget->mapTo(widget->window(), (from + to) / 2));
+    QTest::mouseMove(window, widget->mapTo(widget->window(), to));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                        widget->mapTo(widget->window(), to));
+  });
+}
+
 void Type(const QString& text) {
   // One key press per character: a surrogate pair is one character.
   for (qsizetype at = 0; at < text.size();) {

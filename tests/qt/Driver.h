@@ -82,6 +82,11 @@ QColor ScreenPixel(QWidget* widget, QPoint point);
 // dialog.
 
 void Click(QWidget* widget);
+// A click, a double click, or a left-button drag at points of `widget`.
+void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void DoubleClickAt(QWidget* widget, QPoint at);
+void Drag(QWidget* widget, QPoint from, QPoint to);
 // Types `text` into the widget with the focus, one key press per character ("\n" is Enter).
 void Type(const QString& text);
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

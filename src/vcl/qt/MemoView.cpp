@@ -5,7 +5,9 @@
 //
 // x offsets are kept in 1/64 pixel, so that long lines add up without rounding drift; a line's x
 // starts at 0 at its first byte. The vertical scroll bar counts lines, the horizontal one pixels
-// (in units of several pixels when a line is wider than the bar's int range).
+// (in units of several pixels when a line is wider than the bar's int range) up to the widest line
+// measured so far: lines are measured as they are drawn, edited or reached by the caret, never all
+// at once.
 #include "MemoView.h"
 
 #include <QAccessible>
@@ -334,11 +336,15 @@ struct MemoView::State {
   std::size_t caret = 0;
   std::size_t anchor = 0;
   std::optional<Fixed> wantedX;  // the x that Up and Down keep to
-  Fixed widest = 0;              // the widest line's width, which the horizontal range covers
-  Fixed horizontalUnit = 1;      // pixels per step of the horizontal scroll bar
-  std::uint64_t edits = 0;       // counts the changes of the text
+  // The widest line measured since the text was replaced, which the horizontal range covers. A
+  // line is measured when it is drawn, edited or reached by the caret: opening a large file costs
+  // no pass over its text, and the range grows as wider lines come into view.
+  Fixed widest = 0;
+  Fixed horizontalUnit = 1;  // pixels per step of the horizontal scroll bar
+  std::uint64_t edits = 0;   // counts the changes of the text
   bool caretShown = true;
   bool selectingWithMouse = false;
+  bool menuOpen = false;  // a popup such as the context menu took the focus for a while
   QTimer blink;
   QString preedit;                    // an input method's text being composed at the caret
   std::optional<std::size_t> dropAt;  // where dragged text would land
@@ -356,12 +362,15 @@ struct MemoView::State {
     const Range line = LineRange(buffer.LineOf(position));
     return measure.XOf(line.from, position);
   }
-  int ViewX(Fixed x) const { return kMargin + static_cast<int>((x - ScrollX()) / kUnit); }
+  // Viewport coordinates, held within int range for places far off the screen.
+  static int OnScreen(std::int64_t coordinate) {
+    return static_cast<int>(std::clamp<std::int64_t>(coordinate, -(1 << 30), 1 << 30));
+  }
+  int ViewX(Fixed x) const { return OnScreen(kMargin + (x - ScrollX()) / kUnit); }
   int ViewY(std::size_t line) const {
     const std::int64_t rows =
         static_cast<std::int64_t>(line) - static_cast<std::int64_t>(TopLine());
-    return static_cast<int>(
-        std::clamp<std::int64_t>(kMargin + rows * glyphs.lineHeight, -(1 << 30), 1 << 30));
+    return OnScreen(kMargin + rows * glyphs.lineHeight);
   }
 
   QRect RectOf(std::size_t position) {
@@ -403,6 +412,14 @@ struct MemoView::State {
     horizontal->setSingleStep(std::max(1, static_cast<int>(kHorizontalStep / horizontalUnit)));
   }
 
+  // Takes a line's width into the horizontal range; true when the range grew.
+  bool Widen(Fixed lineWidth) {
+    if (lineWidth <= widest)
+      return false;
+    widest = lineWidth;
+    return true;
+  }
+
   void ScrollToCaret() {
     const std::size_t line = buffer.LineOf(caret);
     const std::size_t top = TopLine();
@@ -412,6 +429,9 @@ struct MemoView::State {
       vertical->setValue(static_cast<int>(line));
     else if (line >= top + visible)
       vertical->setValue(static_cast<int>(std::min<std::size_t>(line - visible + 1, INT_MAX)));
+    const Range caretLine = LineRange(line);
+    if (Widen(measure.XOf(caretLine.from, caretLine.to)))
+      UpdateScrollBars();
     const Fixed x = XOf(caret) / kUnit;
     const Fixed room = view.viewport()->width() - 2 * kMargin - kCaretWidth;
     const Fixed scrolled = ScrollX() / kUnit;
@@ -437,7 +457,10 @@ struct MemoView::State {
     return static_cast<int>(position - buffer.LineOf(position));
   }
 
-  void Select(std::size_t newAnchor, std::size_t newCaret, bool keepWantedX = false) {
+  // Selects from `newAnchor` to `newCaret`. A caret moved by anything but an edit ends the
+  // typing that the next edit could join.
+  void Select(std::size_t newAnchor, std::size_t newCaret, bool keepWantedX = false,
+              bool byEdit = false) {
     newAnchor = buffer.Snap(std::min(newAnchor, buffer.Length()));
     newCaret = buffer.Snap(std::min(newCaret, buffer.Length()));
     const bool moved = newCaret != caret;
@@ -446,7 +469,7 @@ struct MemoView::State {
     caret = newCaret;
     if (!keepWantedX)
       wantedX.reset();
-    if (moved)
+    if (moved && !byEdit)
       buffer.CloseUndoGroup();
     ScrollToCaret();
     RestartBlink();
@@ -516,7 +539,7 @@ struct MemoView::State {
     Changed(placed);
     if (tell)
       TellEdit(placed.from, removed, bytes);
-    Select(placed.to, placed.to);
+    Select(placed.to, placed.to, false, true);
   }
 
   // After a change that left the text at `placed` new from placed.from on.
@@ -526,7 +549,7 @@ struct MemoView::State {
     const std::size_t last = buffer.LineOf(placed.to);
     for (std::size_t line = buffer.LineOf(placed.from); line <= last; ++line) {
       const Range range = LineRange(line);
-      widest = std::max(widest, measure.XOf(range.from, range.to));
+      Widen(measure.XOf(range.from, range.to));
     }
     UpdateScrollBars();
   }
@@ -699,7 +722,8 @@ struct MemoView::State {
     const QColor background = ToQColor(memo.Color());
     const QColor textColour = ToQColor(memo.Font().Color());
     painter.fillRect(area, background);
-    const bool showSelection = caret != anchor && (view.hasFocus() || !memo.HideSelection);
+    const bool showSelection =
+        caret != anchor && (view.hasFocus() || menuOpen || !memo.HideSelection);
     const Range selected = showSelection ? Selection() : Range{};
     const QPalette& palette = view.palette();
     const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
@@ -713,11 +737,13 @@ struct MemoView::State {
     const std::size_t lines = buffer.LineCount();
     std::vector<quint32> plain, chosen;
     std::vector<QPointF> plainAt, chosenAt;
+    bool grew = false;
     for (int row = firstRow; row <= lastRow; ++row) {
       const std::size_t line = TopLine() + static_cast<std::size_t>(row);
       if (line >= lines)
         break;
       const Range range = LineRange(line);
+      grew = Widen(measure.XOf(range.from, range.to)) || grew;
       const int top = kMargin + row * glyphs.lineHeight;
       const qreal baseline = top + glyphs.ascent;
       Spot at = measure.At(range.from, range.to, left, false);
@@ -765,6 +791,9 @@ struct MemoView::State {
       DrawGlyphs(painter, chosen, chosenAt, highlighted);
     }
 
+    if (grew)  // the scroll bars change after this paint, not inside it
+      QTimer::singleShot(0, &view, [this] { UpdateScrollBars(); });
+
     const QRect caretRect = CaretRect();
     if (!preedit.isEmpty()) {
       PaintPreedit(painter, caretRect, background, textColour);
@@ -805,21 +834,10 @@ struct MemoView::State {
   }
 
   // ---- Whole text and look
-  void MeasureAll() {
+  // No line has been measured yet: after a load or a change of the font.
+  void ForgetWidths() {
     measure.Clear();
-    Fixed x = 0;
     widest = 0;
-    const auto [first, second] = buffer.Pieces(0, buffer.Length());
-    for (const std::string_view piece : {first, second})
-      for (const char byte : piece) {
-        if (byte == '\n') {
-          widest = std::max(widest, x);
-          x = 0;
-        } else if (byte != '\r') {
-          x = glyphs.After(static_cast<unsigned char>(byte), x);
-        }
-      }
-    widest = std::max(widest, x);
   }
 
   // The window of the caret's line that an input method sees around the caret.
@@ -884,7 +902,7 @@ void MemoView::TextReplaced() {
   state.caret = state.anchor = 0;
   state.wantedX.reset();
   state.preedit.clear();
-  state.MeasureAll();
+  state.ForgetWidths();
   state.UpdateScrollBars();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
@@ -900,7 +918,7 @@ void MemoView::LookChanged() {
   if (font != this->font() || !state.glyphs.font.isValid()) {
     setFont(font);
     state.glyphs = GlyphsFor(font);
-    state.MeasureAll();
+    state.ForgetWidths();
     state.UpdateScrollBars();
   }
   viewport()->update();
@@ -926,12 +944,14 @@ void MemoView::scrollContentsBy(int, int) {
 
 void MemoView::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  state_->menuOpen = false;
   state_->RestartBlink();
   viewport()->update();
 }
 
 void MemoView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
+  state_->menuOpen = event->reason() == Qt::PopupFocusReason;
   state_->blink.stop();
   buffer_.CloseUndoGroup();
   viewport()->update();
@@ -1019,7 +1039,8 @@ void MemoView::contextMenuEvent(QContextMenuEvent* event) {
   menu->addSeparator();
   add("Cu&t", QKeySequence::Cut, selected, [&state] { state.Cut(); });
   add("&Copy", QKeySequence::Copy, selected, [&state] { state.Copy(); });
-  add("&Paste", QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+  const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+  add("&Paste", QKeySequence::Paste, clipboard && clipboard->hasText(),
       [&state] { state.Paste(QClipboard::Clipboard); });
   add("Delete", QKeySequence::UnknownKey, selected,
       [&state] { state.ReplaceSelection({}, EditKind::Other); });

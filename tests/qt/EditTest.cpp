@@ -1,0 +1,550 @@
+// Editing in the edit area through the real window: keys, mouse, clipboard, the X selection, the
+// context menu, input methods and a long line, each on a small text; and what is left when memory
+// runs out. Texts are written with markers: "|" is the caret and "^" the other end of the
+// selection (none: no selection).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <variant>
+#include <vector>
+
+#include "Driver.h"
+#include "Fixture.h"
+#include "MemoView.h"
+#include "QtCommon.h"
+#include "Unit1.h"
+
+namespace {
+
+// The edit area's view; in the program's thread only.
+MemoView* View() {
+  return static_cast<MemoView*>(PeerOf(*Form1->Memo1)->widget.data());
+}
+
+// A text with its markers taken out.
+struct Marked {
+  std::string text;
+  std::size_t anchor = 0, caret = 0;
+};
+
+Marked Unmark(std::string_view marked) {
+  Marked parsed;
+  std::optional<std::size_t> anchor;
+  for (const char c : marked) {
+    if (c == '|')
+      parsed.caret = parsed.text.size();
+    else if (c == '^')
+      anchor = parsed.text.size();
+    else
+      parsed.text += c;
+  }
+  parsed.anchor = anchor.value_or(parsed.caret);
+  return parsed;
+}
+
+// The edit area's text with its markers put in.
+std::string ShownMarked() {
+  return drive::OnGui([] {
+           MemoView* view = View();
+           std::string text = view->Buffer().Text();
+           const std::size_t caret = view->Caret(), anchor = view->Anchor();
+           if (anchor != caret)
+             text.insert(anchor, 1, '^');
+           text.insert(caret + (anchor != caret && anchor < caret ? 1 : 0), 1, '|');
+           return text;
+         })
+      .value_or("<program ended>");
+}
+
+void Start(const Marked& start) {
+  ASSERT_TRUE(drive::RunOnGui([start] {
+    Form1->Memo1->Lines().SetText(start.text);
+    View()->Select(start.anchor, start.caret);
+    View()->setFocus();
+  }));
+}
+
+// A point just inside the left edge of the character at `position`, in the view's viewport.
+QPoint PointAt(std::size_t position) {
+  return drive::OnGui([position] {
+           const QRect rect = View()->CharacterRect(position);
+           return QPoint(rect.left() + 1, rect.center().y());
+         })
+      .value_or(QPoint());
+}
+
+void SetClipboard(const QString& text) {
+  ASSERT_TRUE(drive::RunOnGui([text] { QGuiApplication::clipboard()->setText(text); }));
+}
+
+// ---- The table of actions
+
+struct Key {
+  int key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+struct Text {
+  QString typed;
+};
+struct Mouse {
+  enum { Click, ShiftClick, DoubleClick, Drag, Middle } kind;
+  std::size_t at, to = 0;
+};
+struct Clipboard {
+  QString text;
+};
+using Action = std::variant<Key, Text, Mouse, Clipboard>;
+
+void Do(const Action& action) {
+  if (const auto* key = std::get_if<Key>(&action))
+    return drive::Press(key->key, key->modifiers);
+  if (const auto* text = std::get_if<Text>(&action))
+    return drive::Type(text->typed);
+  if (const auto* clipboard = std::get_if<Clipboard>(&action))
+    return SetClipboard(clipboard->text);
+  const Mouse& mouse = std::get<Mouse>(action);
+  QWidget* viewport = drive::OnGui([] { return View()->viewport(); }).value_or(nullptr);
+  switch (mouse.kind) {
+    case Mouse::Click:
+      return drive::ClickAt(viewport, PointAt(mouse.at));
+    case Mouse::ShiftClick:
+      return drive::ClickAt(viewport, PointAt(mouse.at), Qt::LeftButton, Qt::ShiftModifier);
+    case Mouse::DoubleClick:
+      return drive::DoubleClickAt(viewport, PointAt(mouse.at));
+    case Mouse::Drag:
+      return drive::Drag(viewport, PointAt(mouse.at), PointAt(mouse.to));
+    case Mouse::Middle:
+      return drive::ClickAt(viewport, PointAt(mouse.at), Qt::MiddleButton);
+  }
+}
+
+struct EditCase {
+  const char* name;
+  const char* start;
+  std::vector<Action> actions;
+  const char* expected;
+};
+
+constexpr auto kShift = Qt::ShiftModifier;
+constexpr auto kCtrl = Qt::ControlModifier;
+
+const EditCase kEditCases[] = {
+    {"typing", "ab|", {Text{"cd"}}, "abcd|"},
+    {"typing over a selection", "a^bc|d", {Text{"x"}}, "ax|d"},
+    {"no-break space and soft hyphen typed",
+     "a|",
+     {Text{QStringLiteral("\u00A0\u00AD")}},
+     "a\xA0\xAD|"},
+    {"Enter", "ab|cd", {Key{Qt::Key_Return}}, "ab\r\n|cd"},
+    {"Shift+Enter breaks the line with CR LF",
+     "ab|",
+     {Key{Qt::Key_Return, kShift}, Text{"cd"}},
+     "ab\r\ncd|"},
+    {"keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier}}, "ab\r\n|"},
+    {"Shift+keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier | kShift}}, "ab\r\n|"},
+    {"Backspace takes a CR LF at once", "ab\r\n|cd", {Key{Qt::Key_Backspace}}, "ab|cd"},
+    {"Delete takes a CR LF at once", "ab|\r\ncd", {Key{Qt::Key_Delete}}, "ab|cd"},
+    {"Backspace on a selection", "a^bc|d", {Key{Qt::Key_Backspace}}, "a|d"},
+    {"Delete on a selection", "a|bc^d", {Key{Qt::Key_Delete}}, "a|d"},
+    {"Right and Left step over a CR LF", "ab|\r\ncd", {Key{Qt::Key_Right}}, "ab\r\n|cd"},
+    {"Left", "ab\r\n|cd", {Key{Qt::Key_Left}, Key{Qt::Key_Left}}, "a|b\r\ncd"},
+    {"Left ends a selection at its start", "a^bc|d", {Key{Qt::Key_Left}}, "a|bcd"},
+    {"Up and Down keep the column",
+     "abcd\r\nx\r\nabc|d",
+     {Key{Qt::Key_Up}, Key{Qt::Key_Up}},
+     "abc|d\r\nx\r\nabcd"},
+    {"Down to a shorter line", "ab|c\r\nx", {Key{Qt::Key_Down}}, "abc\r\nx|"},
+    {"Home and End", "ab|cd\r\nef", {Key{Qt::Key_Home}}, "|abcd\r\nef"},
+    {"End", "ab|cd\r\nef", {Key{Qt::Key_End}}, "abcd|\r\nef"},
+    {"Ctrl+End and Ctrl+Home", "ab|\r\ncd", {Key{Qt::Key_End, kCtrl}}, "ab\r\ncd|"},
+    {"Ctrl+Home", "ab\r\nc|d", {Key{Qt::Key_Home, kCtrl}}, "|ab\r\ncd"},
+    {"PgDn", "|a\r\nb\r\nc", {Key{Qt::Key_PageDown}}, "a\r\nb\r\n|c"},
+    {"PgUp", "a\r\nb\r\n|c", {Key{Qt::Key_PageUp}}, "|a\r\nb\r\nc"},
+    {"Shift+PgDn selects", "|a\r\nb", {Key{Qt::Key_PageDown, kShift}}, "^a\r\n|b"},
+    {"Ctrl+Right by word", "ab|c, de", {Key{Qt::Key_Right, kCtrl}}, "abc|, de"},
+    {"Ctrl+Right over marks and blanks", "abc|, de", {Key{Qt::Key_Right, kCtrl}}, "abc, |de"},
+    {"Ctrl+Right over a line break", "ab|\r\ncd", {Key{Qt::Key_Right, kCtrl}}, "ab\r\n|cd"},
+    {"Ctrl+Left by word", "abc, de|", {Key{Qt::Key_Left, kCtrl}}, "abc, |de"},
+    {"Ctrl+Left over Polish letters",
+     "\xBF\xF3\xB3\xE6 \xB9\xEA|",
+     {Key{Qt::Key_Left, kCtrl}},
+     "\xBF\xF3\xB3\xE6 |\xB9\xEA"},
+    {"Ctrl+Left from a line's start", "ab\r\n|cd", {Key{Qt::Key_Left, kCtrl}}, "ab|\r\ncd"},
+    {"Shift+Right selects", "a|bc", {Key{Qt::Key_Right, kShift}}, "a^b|c"},
+    {"Shift+Ctrl+Right selects a word", "|ab cd", {Key{Qt::Key_Right, kCtrl | kShift}}, "^ab |cd"},
+    {"Shift+End selects", "a|bc\r\nd", {Key{Qt::Key_End, kShift}}, "a^bc|\r\nd"},
+    {"Shift+Down selects", "a|bc\r\ndef", {Key{Qt::Key_Down, kShift}}, "a^bc\r\nd|ef"},
+    {"Shift+Ctrl+End selects", "a|b\r\ncd", {Key{Qt::Key_End, kCtrl | kShift}}, "a^b\r\ncd|"},
+    {"Ctrl+A", "a|b\r\nc", {Key{Qt::Key_A, kCtrl}}, "^ab\r\nc|"},
+    {"Ctrl+X and Ctrl+V",
+     "a^bc|d",
+     {Key{Qt::Key_X, kCtrl}, Key{Qt::Key_End}, Key{Qt::Key_V, kCtrl}},
+     "adbc|"},
+    {"Ctrl+C and Ctrl+V",
+     "^ab|c",
+     {Key{Qt::Key_C, kCtrl}, Key{Qt::Key_End}, Key{Qt::Key_V, kCtrl}},
+     "abcab|"},
+    {"Shift+Delete cuts, Shift+Insert pastes",
+     "^ab|c",
+     {Key{Qt::Key_Delete, kShift}, Key{Qt::Key_End}, Key{Qt::Key_Insert, kShift}},
+     "cab|"},
+    {"Ctrl+Insert copies",
+     "^ab|c",
+     {Key{Qt::Key_Insert, kCtrl}, Key{Qt::Key_End}, Key{Qt::Key_V, kCtrl}},
+     "abcab|"},
+    {"a pasted line break of each kind becomes CR LF",
+     "|",
+     {Clipboard{QStringLiteral("a\rb\nc\r\nd\u2028e\u2029f")}, Key{Qt::Key_V, kCtrl}},
+     "a\r\nb\r\nc\r\nd\r\ne\r\nf|"},
+    {"a pasted NUL ends the text",
+     "x|",
+     {Clipboard{QString::fromUtf16(u"A\0B", 3)}, Key{Qt::Key_V, kCtrl}},
+     "xA|"},
+    {"a pasted emoji or CJK character becomes ?",
+     "|",
+     {Clipboard{QStringLiteral("x😀中\u00A0y")}, Key{Qt::Key_V, kCtrl}},
+     "x??\xA0y|"},
+    {"Ctrl+Z takes typing back as one step", "ab|", {Text{"cd"}, Key{Qt::Key_Z, kCtrl}}, "ab|"},
+    {"Ctrl+Y does it again",
+     "ab|",
+     {Text{"cd"}, Key{Qt::Key_Z, kCtrl}, Key{Qt::Key_Y, kCtrl}},
+     "ab^cd|"},
+    {"Ctrl+Shift+Z does it again",
+     "ab|",
+     {Text{"cd"}, Key{Qt::Key_Z, kCtrl}, Key{Qt::Key_Z, kCtrl | kShift}},
+     "ab^cd|"},
+    {"Ctrl+Z brings a cut back",
+     "a^bc|d",
+     {Key{Qt::Key_X, kCtrl}, Key{Qt::Key_Z, kCtrl}},
+     "a^bc|d"},
+    {"a click puts the caret", "abc\r\ndef|", {Mouse{Mouse::Click, 1}}, "a|bc\r\ndef"},
+    {"a click on the second line", "|abc\r\ndef", {Mouse{Mouse::Click, 6}}, "abc\r\nd|ef"},
+    {"Shift+click selects", "a|bc\r\ndef", {Mouse{Mouse::ShiftClick, 6}}, "a^bc\r\nd|ef"},
+    {"a drag selects", "|abc\r\ndef", {Mouse{Mouse::Drag, 1, 6}}, "a^bc\r\nd|ef"},
+    {"a double click selects a word",
+     "ab c\xB3\xF3w, d|",
+     {Mouse{Mouse::DoubleClick, 4}},
+     "ab ^c\xB3\xF3w|, d"},
+    {"a middle click pastes the selection", "a^bc|d", {Mouse{Mouse::Middle, 4}}, "abcdbc|"},
+};
+
+using EditTest = LumtexTest;
+
+TEST_F(EditTest, KeysAndMouseEditAsADesktopEditAreaDoes) {
+  Run([] {
+    for (const EditCase& row : kEditCases) {
+      SCOPED_TRACE(row.name);
+      Start(Unmark(row.start));
+      for (const Action& action : row.actions)
+        Do(action);
+      EXPECT_EQ(ShownMarked(), row.expected);
+    }
+  });
+}
+
+// ---- Clipboard and X selection round trips
+
+// Every byte but CR, LF and NUL, the no-break space and the soft hyphen among them.
+std::string EveryByte() {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte)
+    if (byte != '\r' && byte != '\n')
+      bytes += static_cast<char>(byte);
+  return bytes;
+}
+
+TEST_F(EditTest, EveryByteSurvivesTheClipboardAndTheXSelection) {
+  const auto file = folder / "bytes.txt";
+  const std::string text = EveryByte() + "\r\n" + EveryByte();
+  Run([&] {
+    Start({text, 0, 0});
+    drive::Press(Qt::Key_A, kCtrl);
+    drive::Press(Qt::Key_X, kCtrl);
+    EXPECT_EQ(ShownMarked(), "|");
+    drive::Press(Qt::Key_V, kCtrl);
+    // Selected by the keys, the text is offered as the X selection; a middle click pastes it.
+    drive::Press(Qt::Key_Home, kCtrl | kShift);
+    drive::Press(Qt::Key_End, kCtrl);
+    Do(Mouse{Mouse::Middle, text.size()});
+    drive::Press(Qt::Key_S, kCtrl);
+    drive::EnterFileName(drive::WaitForModal<QFileDialog>(), file);
+    drive::WaitUntilIdle();
+    EXPECT_EQ(drive::ReadBytes(file), text + text);
+  });
+}
+
+// ---- Scrolling and drops
+
+TEST_F(EditTest, TheWheelTheScrollBarsAndADropWorkOnTheView) {
+  std::string text(500, 'w');
+  for (int line = 1; line < 300; ++line)
+    text += "\r\nline " + std::to_string(line);
+  Run([&] {
+    Start({text, 0, 0});
+    const auto bars = [] {
+      return drive::OnGui([] {
+        const MemoView* view = View();
+        return std::make_pair(view->horizontalScrollBar()->value(),
+                              view->verticalScrollBar()->value());
+      });
+    };
+    EXPECT_TRUE(drive::OnGui([] {
+                  return View()->horizontalScrollBar()->isVisible() &&
+                         View()->verticalScrollBar()->isVisible();
+                }).value_or(false));
+
+    drive::Press(Qt::Key_End);
+    EXPECT_GT(bars()->first, 0) << "End on a long line scrolls sideways";
+    drive::Press(Qt::Key_Home);
+    EXPECT_EQ(bars(), std::make_pair(0, 0));
+
+    ASSERT_TRUE(drive::RunOnGui([] {
+      QWidget* viewport = View()->viewport();
+      const QPointF at(100, 100);
+      QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(viewport, &wheel);
+    }));
+    const int wheeled = bars()->second;
+    EXPECT_EQ(wheeled, QApplication::wheelScrollLines());
+    QWidget* vertical = drive::OnGui([] {
+                          return static_cast<QWidget*>(View()->verticalScrollBar());
+                        }).value_or(nullptr);
+    drive::ClickAt(vertical, drive::RectInForm(vertical).bottomLeft() -
+                                 drive::RectInForm(vertical).topLeft() + QPoint(5, -40));
+    EXPECT_GT(bars()->second, wheeled + 10) << "a click below the handle goes down a page";
+    EXPECT_EQ(ShownMarked().find('|'), 0u) << "scrolling moved the caret";
+
+    // Text dropped from another program lands where the mouse lets it go, as typed text would.
+    ASSERT_TRUE(drive::RunOnGui([] {
+      View()->verticalScrollBar()->setValue(0);
+      QWidget* viewport = View()->viewport();
+      const QRect target = View()->CharacterRect(3);
+      QMimeData data;
+      data.setText(QStringLiteral("dropped\u00A0中\n"));
+      QDragEnterEvent enter(target.topLeft(), Qt::CopyAction | Qt::MoveAction, &data,
+                            Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &enter);
+      QDragMoveEvent move(target.topLeft(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &move);
+      QDropEvent drop(target.topLeft(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                      Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &drop);
+    }));
+    const std::string dropped = "www^dropped\xA0?\r\n|ww";
+    EXPECT_EQ(ShownMarked().substr(0, dropped.size()), dropped);
+  });
+}
+
+TEST_F(EditTest, TheSelectionHidesWhileTheEditAreaLacksTheFocus) {
+  const auto selectionShown = [] {
+    return drive::OnGui([] {
+             const MemoView* view = View();
+             const QImage shown = view->viewport()
+                                      ->grab(view->CharacterRect(0).united(view->CharacterRect(2)))
+                                      .toImage();
+             const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+             for (int y = 0; y < shown.height(); ++y)
+               for (int x = 0; x < shown.width(); ++x)
+                 if (shown.pixelColor(x, y) == highlight)
+                   return true;
+             return false;
+           })
+        .value_or(false);
+  };
+  Run([&] {
+    Start(Unmark("^abc|"));
+    EXPECT_TRUE(selectionShown());
+    drive::Press(Qt::Key_Tab);
+    EXPECT_FALSE(selectionShown());
+    drive::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(selectionShown());
+  });
+}
+
+// ---- Context menu
+
+TEST_F(EditTest, TheContextMenuOffersWhatAppliesAndRunsIt) {
+  // Opens the menu with a right click at `at`, chooses `item`, and gives the enabled items.
+  const auto choose = [](const QString& item, std::size_t at) -> QStringList {
+    QWidget* viewport = drive::OnGui([] { return View()->viewport(); }).value_or(nullptr);
+    drive::ClickAt(viewport, PointAt(at), Qt::RightButton);
+    EXPECT_TRUE(drive::WaitUntil(
+        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    const auto found = drive::OnGui([item] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QStringList enabled;
+      QPoint point;
+      for (QAction* action : menu->actions()) {
+        const QString caption = action->text().section(u'\t', 0, 0).remove(u'&');
+        if (action->isEnabled() && !action->isSeparator())
+          enabled << caption;
+        if (caption == item)
+          point = menu->actionGeometry(action).center();
+      }
+      return std::make_pair(enabled, point);
+    });
+    if (!found || found->second.isNull())
+      return {QStringLiteral("<no menu or no such item>")};
+    QWidget* menu =
+        drive::OnGui([] { return QApplication::activePopupWidget(); }).value_or(nullptr);
+    drive::ClickAt(menu, found->second);
+    return found->first;
+  };
+  Run([&] {
+    SetClipboard(QStringLiteral("pasted "));
+    Start(Unmark("ab|c"));
+    EXPECT_EQ(choose(QStringLiteral("Paste"), 1),
+              (QStringList{QStringLiteral("Paste"), QStringLiteral("Select All")}));
+    EXPECT_EQ(ShownMarked(), "abpasted |c");
+    EXPECT_EQ(choose(QStringLiteral("Undo"), 1),
+              (QStringList{QStringLiteral("Undo"), QStringLiteral("Paste"),
+                           QStringLiteral("Select All")}));
+    EXPECT_EQ(ShownMarked(), "ab|c");
+    drive::Press(Qt::Key_Left, kShift);
+    EXPECT_EQ(choose(QStringLiteral("Delete"), 1),
+              (QStringList{QStringLiteral("Redo"), QStringLiteral("Cut"), QStringLiteral("Copy"),
+                           QStringLiteral("Paste"), QStringLiteral("Delete"),
+                           QStringLiteral("Select All")}));
+    EXPECT_EQ(ShownMarked(), "a|c");
+  });
+}
+
+// ---- Input methods
+
+// Sends an input method's event to the widget with the focus, as Qt delivers one.
+void SendInputMethod(const QString& preedit, const QString& commit) {
+  ASSERT_TRUE(drive::RunOnGui([preedit, commit] {
+    QInputMethodEvent event(
+        preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                               static_cast<int>(preedit.size()), 1, QVariant())});
+    event.setCommitString(commit);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+  }));
+}
+
+// What an input method learns from the widget with the focus, asked as Qt asks it.
+QVariant AskInputMethod(Qt::InputMethodQuery query) {
+  QInputMethodQueryEvent event(query);
+  QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+  return event.value(query);
+}
+
+TEST_F(EditTest, AnInputMethodComposesAtTheCaretAndCommitsThroughTheTable) {
+  const auto caretArea = [] {
+    return drive::OnGui([] {
+      MemoView* view = View();
+      const QRect rect = view->CharacterRect(view->Caret()).adjusted(0, 0, 40, 0);
+      return view->viewport()->grab(rect).toImage();
+    });
+  };
+  Run([&] {
+    Start(Unmark("ab|\r\ncd"));
+    const auto before = caretArea();
+    SendInputMethod(QStringLiteral("zż"), QString());
+    EXPECT_EQ(ShownMarked(), "ab|\r\ncd") << "the pre-edit entered the text";
+    EXPECT_NE(caretArea(), before) << "the pre-edit is not shown at the caret";
+    EXPECT_EQ(drive::OnGui([] { return AskInputMethod(Qt::ImSurroundingText).toString(); }),
+              QStringLiteral("ab"));
+    SendInputMethod(QString(), QStringLiteral("żó€中"));
+    EXPECT_EQ(ShownMarked(), "ab\xBF\xF3\x80?|\r\ncd");
+    EXPECT_EQ(drive::OnGui([] { return AskInputMethod(Qt::ImCursorPosition).toInt(); }), 6);
+  });
+}
+
+// ---- A long line
+
+TEST_F(EditTest, ALineOf16MiBOpensAndTakesAKeyAtItsEnd) {
+  const auto file = folder / "long-line.txt";
+  std::string line(16 << 20, 'x');
+  for (std::size_t at = 0; at < line.size(); at += 97)
+    line[at] = ' ';
+  drive::WriteBytes(file, line);
+  Run([&] {
+    drive::ChooseFile(QStringLiteral("Open"), file);
+    drive::WaitUntilIdle();
+    drive::Click(drive::Memo());
+    drive::Press(Qt::Key_End, kCtrl);
+    drive::Type(QStringLiteral("!"));
+    EXPECT_TRUE(drive::OnGui([] {
+                  const QScrollBar* bar = View()->horizontalScrollBar();
+                  return bar->isVisible() && bar->value() == bar->maximum() && bar->maximum() > 0 &&
+                         View()->viewport()->rect().contains(
+                             View()->CharacterRect(View()->Caret()));
+                }).value_or(false));
+    drive::Press(Qt::Key_S, kCtrl);
+    EXPECT_TRUE(drive::WaitUntilIdle());
+    EXPECT_EQ(drive::ReadBytes(file), line + "!");
+  });
+}
+
+// ---- Out of memory
+
+// Limits the address space of this process, the program's, to its use now plus `room`, until
+// the object goes.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::size_t room) {
+    getrlimit(RLIMIT_AS, &saved_);
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limited = saved_;
+    limited.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room;
+    setrlimit(RLIMIT_AS, &limited);
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(EditTest, WithoutMemoryForAFileOrAPasteTheTextStaysAndTheUserIsTold) {
+  const auto file = folder / "large.txt";
+  constexpr std::size_t kRoom = 48 << 20;
+  drive::WriteBytes(file, std::string(3 * kRoom, 'x'));
+  Run([&] {
+    Start(Unmark("kept|"));
+    drive::Click(drive::Button(QStringLiteral("Open")));
+    QWidget* dialog = drive::WaitForModal<QFileDialog>();
+    {
+      const AddressSpaceLimit limit(kRoom);
+      drive::EnterFileName(dialog, file);
+      const drive::Box notice = drive::WaitForBox();
+      EXPECT_EQ(notice.text, QStringLiteral("Plik nie istnije lub jest uszkodzony!"));
+      drive::PressButton(notice.window, QStringLiteral("OK"));
+      drive::WaitUntilIdle();
+    }
+    EXPECT_EQ(drive::MemoShows(), QStringLiteral("kept"));
+
+    SetClipboard(QString(static_cast<qsizetype>(kRoom), QLatin1Char('y')));
+    drive::Click(drive::Memo());
+    {
+      const AddressSpaceLimit limit(kRoom / 2);
+      drive::Press(Qt::Key_V, kCtrl);
+      const drive::Box failure = drive::WaitForBox();
+      EXPECT_TRUE(failure.text.startsWith(QStringLiteral("Not enough memory")))
+          << failure.text.toStdString();
+      drive::PressButton(failure.window, QStringLiteral("OK"));
+      drive::WaitUntilIdle();
+    }
+    EXPECT_EQ(drive::MemoShows(), QStringLiteral("kept"));
+    SetClipboard(QString());
+  });
+}
+
+}  // namespace
