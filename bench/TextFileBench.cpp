@@ -1,4 +1,5 @@
-// Benchmarks of the text file format and the Windows-1250 table, on 16 MiB and 256 MiB of text,
+// Benchmarks of the text file format, the Windows-1250 table and the edit area's text buffer, on
+// 16 MiB and 256 MiB of text,
 // each set beside the limits of the machine measured in the same run:
 //   x_memcpy      time / memcpy of the output's size between two buffers already in memory;
 //   x_memcpy_new  time / memcpy of the output's size into a newly allocated buffer, which pays
@@ -26,6 +27,7 @@
 #include "FileAccess.h"
 #include "HeadlessScript.h"
 #include "LineBreaks.h"
+#include "TextBuffer.h"
 #include "TextFile.h"
 
 namespace {
@@ -222,6 +224,71 @@ void Save(benchmark::State& state, std::size_t size) {
   std::filesystem::remove(path);
 }
 
+// A text as a load hands it over: in a buffer with room for a sixteenth more, as the read leaves.
+std::string LoadedText(const std::string& bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16);
+  text.assign(bytes);
+  return text;
+}
+
+// The edit area takes a loaded text: the bytes come with the spare room that a load's buffer has,
+// and the line index is built. With `emptyLines` the text is all line breaks, the index's worst
+// case (4 bytes of index per 2 bytes of text).
+void Assign(benchmark::State& state, std::size_t size, bool emptyLines) {
+  std::string input = MakeText(size, Breaks::CrLf);
+  if (emptyLines) {
+    for (std::size_t i = 0; i < size; ++i)
+      input[i] = i % 2 == 0 ? '\r' : '\n';
+  }
+  TextBuffer buffer;
+  std::string text;
+  Measure(
+      state, size, size,
+      [&] {
+        buffer = TextBuffer();
+        text = LoadedText(input);
+      },
+      [&] { benchmark::DoNotOptimize(buffer.Assign(std::move(text))); });
+}
+
+// One byte typed `at` (a share of the length) while the room for edits stands at the end, as
+// after a load or after an edit at the end: the room moves there, one memmove of the bytes
+// between, and the pending shift of the line starts moves over the lines between.
+void TypeFar(benchmark::State& state, std::size_t size, double at, bool editedAtEnd) {
+  const std::string input = MakeText(size, Breaks::CrLf);
+  TextBuffer buffer;
+  const auto position = static_cast<std::size_t>(static_cast<double>(size) * at);
+  Measure(
+      state, size, size - position,
+      [&] {
+        buffer.Assign(LoadedText(input));
+        if (editedAtEnd)
+          buffer.Replace({size, size}, "end", TextBuffer::EditKind::Typing);
+      },
+      [&] {
+        buffer.Replace({position, position}, "x", TextBuffer::EditKind::Typing);
+      });
+}
+
+// 1000 bytes typed one after the other in the middle, the room for edits already there.
+void TypeRun(benchmark::State& state, std::size_t size) {
+  const std::string input = MakeText(size, Breaks::CrLf);
+  TextBuffer buffer;
+  const std::size_t middle = size / 2;
+  Measure(
+      state, size, size,
+      [&] {
+        buffer.Assign(LoadedText(input));
+        buffer.Replace({middle, middle}, "x", TextBuffer::EditKind::Typing);
+      },
+      [&] {
+        for (std::size_t i = 1; i <= 1000; ++i)
+          buffer.Replace({middle + i, middle + i}, i % 50 == 0 ? "\r\n" : "y",
+                         TextBuffer::EditKind::Typing);
+      });
+}
+
 // Another program converting the LF file to a CR LF file; a failed run stops the benchmark.
 void Peer(benchmark::State& state, std::size_t size, const std::string& command) {
   const BenchFile file("lumtex-bench-peer.txt", MakeText(size, Breaks::Lf));
@@ -274,6 +341,14 @@ void RegisterAll() {
     add("LoadTextFile mixed",
         [](benchmark::State& s, std::size_t n) { Load(s, n, Breaks::Mixed); });
     add("SaveTextFile", Save);
+    add("TextBuffer::Assign", [](benchmark::State& s, std::size_t n) { Assign(s, n, false); });
+    add("TextBuffer::Assign empty lines",
+        [](benchmark::State& s, std::size_t n) { Assign(s, n, true); });
+    add("TextBuffer one byte at the middle, room at the end",
+        [](benchmark::State& s, std::size_t n) { TypeFar(s, n, 0.5, false); });
+    add("TextBuffer one byte at the start after one at the end",
+        [](benchmark::State& s, std::size_t n) { TypeFar(s, n, 0, true); });
+    add("TextBuffer 1000 bytes typed in the middle", TypeRun);
     add("peer: unix2dos LF",
         [](benchmark::State& s, std::size_t n) { Peer(s, n, "unix2dos -q -n"); });
     add("peer: Python universal newlines LF",

@@ -69,9 +69,10 @@ std::string NormalizeLineBreaks(std::string text) {
 }
 
 void LoadTextFile(TStrings& lines, const std::filesystem::path& fileName) {
-  file_access::FileHandle file = file_access::OpenForReading(fileName);
-  RepaintPause repaintPause(lines);
   try {
+    // Opening may allocate too (a long name made absolute on Windows).
+    file_access::FileHandle file = file_access::OpenForReading(fileName);
+    RepaintPause repaintPause(lines);
     std::string text = NormalizeLineBreaks(ReadWholeFile(file, fileName));
     // The document ends before a NUL byte; cut first, so that loading the same file again is
     // seen as equal and leaves the holder untouched.

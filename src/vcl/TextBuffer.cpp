@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -83,18 +84,24 @@ std::size_t CountLineFeeds(std::string_view text) {
 #endif
 
 // Writes `base` plus the position after each line feed of `text` to `out`, which has room for
-// them all; gives the end of what it wrote.
+// them all; gives the end of what it wrote. With SSE2 a block of 64 bytes becomes one mask of its
+// line feeds: a line of prose then costs about one mask and one store.
 std::uint32_t* WriteLineStarts(std::string_view text, std::uint32_t base, std::uint32_t* out) {
+  const char* const bytes = text.data();
   std::size_t i = 0;
 #ifdef __SSE2__
-  for (; i + 16 <= text.size(); i += 16) {
-    _mm_prefetch(text.data() + i + kPrefetchAhead, _MM_HINT_T0);
-    for (unsigned feeds = LineFeedMask(text.data() + i); feeds != 0; feeds &= feeds - 1)
+  for (; i + 64 <= text.size(); i += 64) {
+    _mm_prefetch(bytes + i + kPrefetchAhead, _MM_HINT_T0);
+    std::uint64_t feeds = LineFeedMask(bytes + i) |
+                          std::uint64_t{LineFeedMask(bytes + i + 16)} << 16 |
+                          std::uint64_t{LineFeedMask(bytes + i + 32)} << 32 |
+                          std::uint64_t{LineFeedMask(bytes + i + 48)} << 48;
+    for (; feeds != 0; feeds &= feeds - 1)
       *out++ = base + static_cast<std::uint32_t>(i + std::countr_zero(feeds) + 1);
   }
 #endif
   for (; i < text.size(); ++i) {
-    if (text[i] == '\n')
+    if (bytes[i] == '\n')
       *out++ = base + static_cast<std::uint32_t>(i + 1);
   }
   return out;
@@ -365,6 +372,11 @@ TextBuffer::Range TextBuffer::Replace(Range range, std::string_view bytes, EditK
     return {from, from};
   if (bytes.size() > kMaxLength || length - (to - from) > kMaxLength - bytes.size())
     throw std::length_error("The text would be longer than the edit area holds");
+  // Bytes from this text move when the gap moves or grows: they are copied first.
+  const std::less<const char*> before;
+  if (!bytes.empty() && !before(bytes.data(), bytes_.data()) &&
+      before(bytes.data(), bytes_.data() + bytes_.size()))
+    return Replace(range, std::string(bytes), kind);
 
   // Everything that allocates comes first; then nothing can fail.
   Step step{from, Text(from, to), {}, kind};

@@ -68,7 +68,8 @@ class TextBuffer {
   bool Assign(std::string text);
 
   // Replaces `range` by `bytes` as one edit of `kind`; gives the range the new bytes then take.
-  // `range` is snapped at both ends; `bytes` hold no NUL. Throws std::bad_alloc or
+  // `range` is snapped at both ends, and positions past the end are the end; `bytes` hold no NUL
+  // and may be a piece of this text (a move within it). Throws std::bad_alloc or
   // std::length_error (past kMaxLength) with the text and the history unchanged.
   Range Replace(Range range, std::string_view bytes, EditKind kind);
 

@@ -158,6 +158,17 @@ TEST(TextBufferTest, PiecesCoverTheTextAroundTheGap) {
   ExpectHolds(buffer, text);
 }
 
+// A piece of the text itself, as a move within the text gives it, stays valid while the gap moves.
+TEST(TextBufferTest, ReplaceTakesAPieceOfItsOwnText) {
+  TextBuffer buffer = Holding("abc\r\ndef");
+  buffer.Replace({9, 9}, buffer.Pieces(0, 5).first, Kind::Other);
+  ExpectHolds(buffer, "abc\r\ndefabc\r\n");
+  const auto [first, second] = buffer.Pieces(5, 11);
+  ASSERT_TRUE(second.empty());
+  buffer.Replace({0, 0}, first, Kind::Other);
+  ExpectHolds(buffer, "defabcabc\r\ndefabc\r\n");
+}
+
 // ---- The undo history --------------------------------------------------------------------------
 
 // An edit, or with `close` set, the end of an undo group.

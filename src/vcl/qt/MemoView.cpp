@@ -387,14 +387,15 @@ struct MemoView::State {
   }
   QRect CaretRect() { return {RectOf(caret).topLeft(), QSize(kCaretWidth, glyphs.lineHeight)}; }
 
-  std::size_t PositionAt(QPoint point) {
+  // The position nearest `point`, or with `nearest` false that of the character under it.
+  std::size_t PositionAt(QPoint point, bool nearest = true) {
     const std::size_t lines = buffer.LineCount();
     const int row = (point.y() - kMargin) / glyphs.lineHeight - (point.y() < kMargin ? 1 : 0);
     const auto line = static_cast<std::size_t>(std::clamp<std::int64_t>(
         static_cast<std::int64_t>(TopLine()) + row, 0, static_cast<std::int64_t>(lines - 1)));
     const Range range = LineRange(line);
     const Fixed x = std::max<Fixed>(0, ScrollX() + Fixed{point.x() - kMargin} * kUnit);
-    return measure.At(range.from, range.to, x, true).position;
+    return measure.At(range.from, range.to, x, nearest).position;
   }
 
   void UpdateScrollBars() {
@@ -908,8 +909,13 @@ void MemoView::TextReplaced() {
   horizontalScrollBar()->setValue(0);
   state.RestartBlink();
   viewport()->update();
-  if (QAccessible::isActive())
-    state.TellCaretAndSelection(true, true);
+  if (QAccessible::isActive()) {
+    try {
+      state.TellCaretAndSelection(true, true);
+    } catch (const std::bad_alloc&) {
+      // The text is in place; only a screen reader misses the news.
+    }
+  }
 }
 
 void MemoView::LookChanged() {
@@ -1013,7 +1019,8 @@ void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
   Act([&] {
-    const Range word = words::WordAt(buffer_, state_->PositionAt(event->position().toPoint()));
+    const Range word =
+        words::WordAt(buffer_, state_->PositionAt(event->position().toPoint(), false));
     state_->Select(word.from, word.to);
   });
 }
