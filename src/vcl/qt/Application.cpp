@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "MemoAccessible.h"
 #include "QtCommon.h"
 
 namespace {
@@ -113,6 +114,9 @@ TApplication::Peer::Peer() {
   // The main form's close operation decides when the program ends, not its last window.
   qt->setQuitOnLastWindowClosed(false);
   qt->setWindowIcon(QIcon(":/MAINICON.png"));
+  // After the application object, whose own factory of widget interfaces would otherwise be asked
+  // first about the edit area's scroll area.
+  InstallMemoAccessibility();
   sessionEnd = std::make_unique<SessionEnd>();
 }
 
