@@ -118,10 +118,12 @@ stop_wineserver() {
 readonly LUMTEX_SCREEN_SIZE=1400x900
 
 # Starts Xvfb on a display number of its own choosing and exports DISPLAY; stop_xvfb ends it.
+# -noreset: by default the server resets when its last client leaves, and a program that connects
+# during the reset fails to start; tests start and end many clients one after another.
 start_xvfb() {
   local number_file
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${LUMTEX_SCREEN_SIZE}x24" -nolisten tcp 3>"$number_file" \
+  Xvfb -displayfd 3 -noreset -screen 0 "${LUMTEX_SCREEN_SIZE}x24" -nolisten tcp 3>"$number_file" \
     >/dev/null 2>&1 &
   LUMTEX_XVFB_PID=$!
   for _ in {1..100}; do
