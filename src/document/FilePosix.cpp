@@ -27,6 +27,12 @@ int Fd(const FileHandle& file) {
   return static_cast<int>(file.Native());
 }
 
+// Whether an errno value says that the folder refuses this user a change of its names: a folder
+// without the right to write, or a sticky one (like /tmp) where only a file's owner may replace it.
+bool Refused(int error) {
+  return error == EACCES || error == EPERM;
+}
+
 // A new file in `folder` under a name of its own (NewFileName), removed again unless it took the
 // target's place. Whether it could be made, and if not why, is for the caller to judge.
 class TemporaryFile {
@@ -55,9 +61,16 @@ class TemporaryFile {
   // Why the file could not be made: an errno value.
   int Error() const { return error_; }
   int Descriptor() const { return Fd(file_); }
-  void MoveOnto(const std::filesystem::path& target) {
+  // Puts the new file in the place of `target` by one rename. Whether it is there; if not, errno
+  // says why, and the new file is still beside the target.
+  bool MoveOnto(const std::filesystem::path& target) {
     if (::rename(path_.c_str(), target.c_str()) != 0)
-      throw EFCreateError("Cannot replace file " + DisplayName(target));
+      return false;
+    path_.clear();
+    return true;
+  }
+  void Remove() {
+    ::unlink(path_.c_str());
     path_.clear();
   }
 
@@ -192,7 +205,7 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   TemporaryFile replacement(place.parent_path().empty() ? "." : place.parent_path());
   if (!replacement.Created()) {
     // A folder that refuses new files may still let its file be written.
-    if (exists && (replacement.Error() == EACCES || replacement.Error() == EPERM))
+    if (exists && Refused(replacement.Error()))
       return WriteInPlace(Fd(original), status, bytes, target);
     throw EFCreateError("Cannot create file " + DisplayName(target));
   }
@@ -200,7 +213,15 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
     CopyIdentity(Fd(original), status, replacement.Descriptor());
   if (!WriteAll(replacement.Descriptor(), bytes, 0) || ::fsync(replacement.Descriptor()) != 0)
     throw EWriteError("Cannot write file " + DisplayName(target));
-  replacement.MoveOnto(place);
+  if (replacement.MoveOnto(place))
+    return;
+  // A folder may take new files and still refuse them the place of another: in a sticky folder
+  // only the owner of a file may replace it. The file itself may still be ours to write. The new
+  // file goes first, so that its room counts for the write in place.
+  if (!exists || !Refused(errno))
+    throw EFCreateError("Cannot replace file " + DisplayName(target));
+  replacement.Remove();
+  WriteInPlace(Fd(original), status, bytes, target);
 }
 
 }  // namespace file_access

@@ -101,12 +101,19 @@ class TemporaryFile {
 
   // Closes the new file and puts it in the place of `target`, which `exists` or not, by one
   // rename. (ReplaceFileW would move the target out of the way first: a crash between its steps
-  // leaves no file under the target's name.)
-  void MoveOnto(const std::filesystem::path& target, bool exists) {
+  // leaves no file under the target's name.) Whether it is there; if not, GetLastError says why,
+  // and the new file is still beside the target.
+  bool MoveOnto(const std::filesystem::path& target, bool exists) {
     file_ = FileHandle();
     const DWORD replace = exists ? MOVEFILE_REPLACE_EXISTING : 0;
     if (!::MoveFileExW(path_.c_str(), target.c_str(), replace | MOVEFILE_WRITE_THROUGH))
-      throw EFCreateError("Cannot replace file " + DisplayName(target));
+      return false;
+    path_.clear();
+    return true;
+  }
+  void Remove() {
+    file_ = FileHandle();
+    ::DeleteFileW(path_.c_str());
     path_.clear();
   }
 
@@ -224,7 +231,19 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   if (exists)
     KeepIdentity(Handle(original), replacement.Handle());
   original = FileHandle();
-  replacement.MoveOnto(name, exists);
+  if (replacement.MoveOnto(name, exists))
+    return;
+  // A folder may take new files and still refuse them the place of another (a file whose access
+  // list denies this user its deletion; under Wine, a sticky folder). The file itself may still be
+  // ours to write. The new file goes first, so that its room counts for the write in place.
+  if (!exists || ::GetLastError() != ERROR_ACCESS_DENIED)
+    throw EFCreateError("Cannot replace file " + DisplayName(target));
+  replacement.Remove();
+  original = Open(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+  if (!IsOpen(original) ||
+      !::GetFileInformationByHandleEx(Handle(original), FileStandardInfo, &info, sizeof info))
+    throw EFCreateError("Cannot create file " + DisplayName(target));
+  WriteInPlace(Handle(original), info, bytes, name, target);
 }
 
 }  // namespace file_access

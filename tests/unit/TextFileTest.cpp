@@ -346,22 +346,32 @@ bool SavedAsUnprivileged(const std::function<void()>& save) {
          WEXITSTATUS(status) == 0;
 }
 
-// A folder where the user may write the file but not create another: the file is written in
-// place, with nothing left beside it.
-TEST_F(TextFileTest, SaveIntoAFolderThatRefusesNewFilesWritesTheFileInPlace) {
-  const auto locked = folder / "locked";
-  const auto file = locked / "doc.txt";
-  std::filesystem::create_directory(locked);
-  WriteFileBytes(file, "old content");
-  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
-  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  StartWith("new content, longer than the old");
-  EXPECT_TRUE(SavedAsUnprivileged([&] { SaveTextFile(lines, file); }));
-  EXPECT_EQ(ReadFileBytes(file), "new content, longer than the old");
-  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0666));
-  chmod(locked.c_str(), 0755);
-  EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(locked), {}),
-            std::set<std::filesystem::path>{file});
+// A folder that refuses the user a new file in the place of the target, though the user may write
+// the file: one where the user may not create files, and a sticky one (like /tmp) where only a
+// file's owner may replace it. The file is written in place, with nothing left beside it.
+TEST_F(TextFileTest, SaveIntoAFolderThatRefusesTheNewFileWritesTheFileInPlace) {
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+  };
+  for (const Case& c : {Case{"no right to create files", 0555}, Case{"sticky", 01777}}) {
+    SCOPED_TRACE(c.name);
+    if (c.folderMode & S_ISVTX && geteuid() != 0)  // the last case
+      GTEST_SKIP() << "only root may give the file to another user, as the sticky case needs";
+    const auto locked = folder / c.name;
+    const auto file = locked / "doc.txt";
+    std::filesystem::create_directory(locked);
+    WriteFileBytes(file, "old content");
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(locked.c_str(), c.folderMode), 0);
+    StartWith("new content, longer than the old");
+    EXPECT_TRUE(SavedAsUnprivileged([&] { SaveTextFile(lines, file); }));
+    EXPECT_EQ(ReadFileBytes(file), "new content, longer than the old");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0666));
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(locked), {}),
+              std::set<std::filesystem::path>{file});
+  }
 }
 
 #endif
