@@ -43,7 +43,7 @@ FileHandle OpenForReading(const std::filesystem::path& name);
 std::uint64_t FileSize(const FileHandle& file);
 
 // Reads up to `size` bytes (below 2 GiB) into `buffer` and returns how many arrived: fewer only
-// at the end of the file or on a device error.
+// at the end of the file. Raises EReadError on a device error.
 std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
 
 // Makes `bytes` the content of the file `target` without ever destroying the old content: the

@@ -173,7 +173,9 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
     const ssize_t got = ::read(Fd(file), buffer + total, size - total);
     if (got < 0 && errno == EINTR)
       continue;
-    if (got <= 0)
+    if (got < 0)
+      throw EReadError("Cannot read the file");
+    if (got == 0)
       break;
     total += static_cast<std::size_t>(got);
   }

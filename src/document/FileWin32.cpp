@@ -193,10 +193,16 @@ std::uint64_t FileSize(const FileHandle& file) {
 }
 
 std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
-  DWORD got = 0;
-  if (!::ReadFile(Handle(file), buffer, static_cast<DWORD>(size), &got, nullptr))
-    return 0;
-  return got;
+  std::size_t total = 0;
+  while (total < size) {
+    DWORD got = 0;
+    if (!::ReadFile(Handle(file), buffer + total, static_cast<DWORD>(size - total), &got, nullptr))
+      throw EReadError("Cannot read the file");
+    if (got == 0)
+      break;
+    total += got;
+  }
+  return total;
 }
 
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes) {

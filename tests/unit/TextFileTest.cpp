@@ -148,6 +148,27 @@ TEST_F(TextFileTest, LoadLeavesAnEqualTextUntouched) {
   EXPECT_EQ(peer.setTextCalls, 0);
 }
 
+#ifndef _WIN32
+
+// Files of the system that report a size of 0 and are made as they are read: read to their end,
+// in one piece or in many.
+TEST_F(TextFileTest, LoadOfAFileThatReportsSize0TakesAllItHolds) {
+  for (const std::filesystem::path file : {"/proc/version", "/proc/kallsyms"}) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::exists(file))
+      continue;  // a kernel or container that does not offer it
+    ASSERT_EQ(std::filesystem::file_size(file), 0u);
+    StartWith("previous");
+    LoadTextFile(lines, file);
+    const std::string expected = NormalizeLineBreaks(ReadFileBytes(file));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(peer.text.size(), expected.size());
+    EXPECT_TRUE(peer.text == expected);
+  }
+}
+
+#endif
+
 // ---- Saving and round trips --------------------------------------------------------------------
 
 TEST_F(TextFileTest, SaveWritesTheTextByteForByte) {
