@@ -80,6 +80,19 @@ class TemporaryFile {
   int error_ = 0;
 };
 
+// The path that `path` leads to through the symbolic links it names, the last of which may lead
+// to a missing file; `path` itself when it names no link.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hop = 0; hop < 40; ++hop) {  // the kernel's own limit on links in a row
+    std::error_code noLink;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, noLink);
+    if (noLink)
+      return path;
+    path = path.parent_path() / link;  // a link to an absolute path replaces all of it
+  }
+  throw EFCreateError("Too many symbolic links in " + DisplayName(path));
+}
+
 bool WriteAll(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
     const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
@@ -183,27 +196,28 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
 }
 
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
-  // An existing target must be a file we may write; through a symbolic link, the file it names is
-  // the one written. It stays open through the save: the new file takes its identity from it, or
-  // the bytes go into it.
-  const FileHandle original(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-  const bool exists = original.Native() >= 0;
+  // Through symbolic links, the file they lead to is the one written, also one that is missing:
+  // the links stay links.
+  const std::filesystem::path place = FollowLinks(target);
+  // What is there is known before it is opened: opening a device can start what it drives (a
+  // watchdog), so only a regular file, or none, is opened.
   struct stat status {};
-  if ((!exists && errno != ENOENT) ||
-      (exists && (::fstat(Fd(original), &status) != 0 || !S_ISREG(status.st_mode) ||
-                  (status.st_mode & 0222) == 0)))
+  const bool exists = ::stat(place.c_str(), &status) == 0;
+  if (exists ? !S_ISREG(status.st_mode) : errno != ENOENT)
     throw EFCreateError("Cannot create file " + DisplayName(target));
+  // An existing target must be a file we may write. It stays open through the save: the new file
+  // takes its identity from it, or the bytes go into it.
+  FileHandle original;
+  if (exists) {
+    original = FileHandle(::open(place.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (original.Native() < 0 || ::fstat(Fd(original), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (status.st_mode & 0222) == 0)
+      throw EFCreateError("Cannot create file " + DisplayName(target));
+  }
   // A new file would take the place of one of its names only.
   if (exists && status.st_nlink > 1)
     return WriteInPlace(Fd(original), status, bytes, target);
 
-  std::filesystem::path place = target;
-  if (exists) {
-    std::error_code error;
-    place = std::filesystem::canonical(target, error);
-    if (error)
-      throw EFCreateError("Cannot create file " + DisplayName(target));
-  }
   TemporaryFile replacement(place.parent_path().empty() ? "." : place.parent_path());
   if (!replacement.Created()) {
     // A folder that refuses new files may still let its file be written.

@@ -214,8 +214,11 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   FileHandle original;
   FILE_STANDARD_INFO info{};
   if (exists) {
+    // A name that the system maps to a device (NUL, COM1, and under Wine also with an extension,
+    // as "nul.txt") opens the device: only a file on a disk is written.
     original = Open(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
-    if (!IsOpen(original) || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ||
+    if (!IsOpen(original) || ::GetFileType(Handle(original)) != FILE_TYPE_DISK ||
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ||
         !::GetFileInformationByHandleEx(Handle(original), FileStandardInfo, &info, sizeof info))
       throw EFCreateError("Cannot create file " + DisplayName(target));
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {

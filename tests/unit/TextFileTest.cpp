@@ -15,12 +15,16 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #endif
 
@@ -395,6 +399,42 @@ TEST_F(TextFileTest, SaveIntoAFolderThatRefusesTheNewFileWritesTheFileInPlace) {
   }
 }
 
+// A symbolic link whose file is missing: the save creates the file it leads to, and the link
+// stays. A second save writes the same file.
+TEST_F(TextFileTest, SaveThroughALinkToAMissingFileCreatesThatFileAndKeepsTheLink) {
+  std::filesystem::create_directory(folder / "sub");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::filesystem::path> > links;  // first the one saved to
+    std::filesystem::path file;
+  };
+  const Case cases[] = {
+      {"beside it", {{"link", "doc.txt"}}, folder / "doc.txt"},
+      {"absolute, into a subfolder",
+       {{"link", folder / "sub" / "doc.txt"}},
+       folder / "sub" / "doc.txt"},
+      {"through another link",
+       {{"link", "second"}, {"second", "sub/doc.txt"}},
+       folder / "sub" / "doc.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, leadsTo] : c.links)
+      std::filesystem::create_symlink(leadsTo, folder / name);
+    for (const std::string text : {"first", "second save"}) {
+      StartWith(text);
+      SaveTextFile(lines, folder / "link");
+      EXPECT_EQ(ReadFileBytes(c.file), text);
+    }
+    for (const auto& [name, leadsTo] : c.links)
+      EXPECT_EQ(std::filesystem::read_symlink(folder / name), leadsTo);
+    for (const auto& [name, leadsTo] : c.links)
+      std::filesystem::remove(folder / name);
+    std::filesystem::remove(c.file);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"sub"});
+  }
+}
+
 #endif
 
 // ---- Failures ----------------------------------------------------------------------------------
@@ -500,7 +540,53 @@ TEST_F(TextFileTest, SaveOverAFileThatAnotherHoldsOpenFailsToCreateAndLeavesIt) 
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
+// A name that the system maps to a device: the save fails, and nothing is made.
+TEST_F(TextFileTest, SaveOntoADeviceNameFailsToCreate) {
+  StartWith("text");
+  for (const char* name : {"NUL", "nul.txt"}) {
+    SCOPED_TRACE(name);
+    const HANDLE probe = CreateFileW((folder / name).c_str(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool device = probe != INVALID_HANDLE_VALUE && GetFileType(probe) == FILE_TYPE_CHAR;
+    CloseHandle(probe);
+    if (!device)
+      continue;  // a system that takes it for a file's name
+    EXPECT_THROW(SaveTextFile(lines, folder / name), EFCreateError);
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+}
+
 #else
+
+// A file descriptor, closed when it goes.
+struct FileHandleForTest {
+  explicit FileHandleForTest(int descriptor) : fd(descriptor) {}
+  FileHandleForTest(const FileHandleForTest&) = delete;
+  FileHandleForTest& operator=(const FileHandleForTest&) = delete;
+  ~FileHandleForTest() { close(fd); }
+  int fd;
+};
+
+// A save onto a named pipe or a device fails without opening it, since opening a device can set
+// off what it drives: no open of the target is seen, though a pipe has a reader that would take
+// the bytes.
+TEST_F(TextFileTest, SaveOntoAPipeOrADeviceFailsWithoutOpeningIt) {
+  const auto pipe = folder / "pipe", device = folder / "device";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+  const FileHandleForTest reader(open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
+  std::vector<std::filesystem::path> targets = {pipe};
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)  // the null device; root only
+    targets.push_back(device);
+  StartWith("text");
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target);
+    const FileHandleForTest watch(inotify_init1(IN_NONBLOCK));
+    ASSERT_GE(inotify_add_watch(watch.fd, target.c_str(), IN_OPEN), 0);
+    EXPECT_THROW(SaveTextFile(lines, target), EFCreateError);
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_EQ(read(watch.fd, event, sizeof event), -1) << "the target was opened";
+  }
+}
 
 // Lowers the largest file this process may write, so that a write past it is cut short.
 class FileSizeLimit {
