@@ -48,15 +48,16 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
 
 // Makes `bytes` the content of the file `target` without ever destroying the old content: the
 // bytes go to a new file beside the target, which takes the target's place only once every byte
-// is written and flushed, with the target's owner, group, mode and attributes as far as this user
-// may give them. Two kinds of target are written in place instead, after checking that the volume
-// has room for the bytes they grow by: a file with more than one name (hard links), which a new
-// file would split, and a file in a folder that refuses a new file or refuses it the target's
-// place (a sticky folder, where only a file's owner may replace it). Raises EFCreateError when the
-// target cannot be created or replaced (no such folder, no right to write there, a read-only file,
-// a file another program holds open), EWriteError when the bytes cannot all be written; either way
-// the target is as it was and the new file is gone, except that a write in place cut off in the
-// middle (by a crash or a device error) can leave a mix of old and new bytes.
+// is written and flushed (and the folder is flushed after it, where the system allows), with the
+// target's owner, group, mode and attributes as far as this user may give them. Two kinds of target
+// are written in place instead, after checking that the volume has room for the bytes they grow by:
+// a file with more than one name (hard links), which a new file would split, and a file in a folder
+// that refuses a new file or refuses it the target's place (a sticky folder, where only a file's
+// owner may replace it). Raises EFCreateError when the target cannot be created or replaced (no
+// such folder, no right to write there, a read-only file, a file another program holds open),
+// EWriteError when the bytes cannot all be written; either way the target is as it was and the new
+// file is gone, except that a write in place cut off in the middle (by a crash or a device error)
+// can leave a mix of old and new bytes.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
 // The name of the new file that a save writes beside its target: hidden, marked as ours by its

@@ -80,6 +80,16 @@ class TemporaryFile {
   int error_ = 0;
 };
 
+// Flushes the folder's names to the disk, so that after a power loss the target's name leads to
+// the new file rather than the old one. A folder that this user may not read cannot be opened to
+// be flushed; the new file is in its place all the same.
+void FlushFolder(const std::filesystem::path& folder, const std::filesystem::path& target) {
+  const FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // EINVAL: a file system that has nothing to flush for a folder.
+  if (handle.Native() >= 0 && ::fsync(Fd(handle)) != 0 && errno != EINVAL)
+    throw EWriteError("Cannot flush the folder of " + DisplayName(target));
+}
+
 // The path that `path` leads to through the symbolic links it names, the last of which may lead
 // to a missing file; `path` itself when it names no link.
 std::filesystem::path FollowLinks(std::filesystem::path path) {
@@ -218,7 +228,8 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   if (exists && status.st_nlink > 1)
     return WriteInPlace(Fd(original), status, bytes, target);
 
-  TemporaryFile replacement(place.parent_path().empty() ? "." : place.parent_path());
+  const std::filesystem::path folder = place.parent_path().empty() ? "." : place.parent_path();
+  TemporaryFile replacement(folder);
   if (!replacement.Created()) {
     // A folder that refuses new files may still let its file be written.
     if (exists && Refused(replacement.Error()))
@@ -230,7 +241,7 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   if (!WriteAll(replacement.Descriptor(), bytes, 0) || ::fsync(replacement.Descriptor()) != 0)
     throw EWriteError("Cannot write file " + DisplayName(target));
   if (replacement.MoveOnto(place))
-    return;
+    return FlushFolder(folder, target);
   // A folder may take new files and still refuse them the place of another: in a sticky folder
   // only the owner of a file may replace it. The file itself may still be ours to write. The new
   // file goes first, so that its room counts for the write in place.

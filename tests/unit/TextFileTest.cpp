@@ -19,6 +19,7 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -35,6 +36,17 @@
 #include "TextFile.h"
 
 using namespace std::string_literals;
+
+#ifndef _WIN32
+// Every fsync of the process passes here on its way to the system, so that a test can see what is
+// flushed, and when.
+std::function<void(int)> onFsync;
+extern "C" int fsync(int fd) {
+  if (onFsync)
+    onFsync(fd);
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+#endif
 
 namespace {
 
@@ -397,6 +409,25 @@ TEST_F(TextFileTest, SaveIntoAFolderThatRefusesTheNewFileWritesTheFileInPlace) {
     EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(locked), {}),
               std::set<std::filesystem::path>{file});
   }
+}
+
+// Once the new file has the target's name, the folder is flushed, so that the name outlives a
+// power loss.
+TEST_F(TextFileTest, SaveFlushesTheFolderAfterTheNewFileTookTheName) {
+  const auto file = folder / "doc.txt";
+  WriteFileBytes(file, "old");
+  struct stat folderStatus {};
+  ASSERT_EQ(stat(folder.Path().c_str(), &folderStatus), 0);
+  std::vector<std::string> fileAtFolderFlush;
+  onFsync = [&](int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_ino == folderStatus.st_ino)
+      fileAtFolderFlush.push_back(ReadFileBytes(file));
+  };
+  StartWith("new");
+  SaveTextFile(lines, file);
+  onFsync = nullptr;
+  EXPECT_EQ(fileAtFolderFlush, std::vector<std::string>{"new"});
 }
 
 // A symbolic link whose file is missing: the save creates the file it leads to, and the link
