@@ -175,9 +175,13 @@ void WriteInPlace(int fd, const struct stat& status, std::string_view bytes,
 }  // namespace
 
 FileHandle OpenForReading(const std::filesystem::path& name) {
-  // O_NONBLOCK keeps a named pipe from blocking the open; it does not change reads of a file.
-  FileHandle file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // Only a regular file is opened, as for a save: opening a device can start what it drives.
   struct stat status {};
+  if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    throw EFOpenError("Cannot open file " + DisplayName(name));
+  // O_NONBLOCK keeps a named pipe put in the file's place meanwhile from blocking the open; it
+  // does not change reads of a file.
+  FileHandle file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.Native() < 0 || ::fstat(Fd(file), &status) != 0 || !S_ISREG(status.st_mode))
     throw EFOpenError("Cannot open file " + DisplayName(name));
   return file;

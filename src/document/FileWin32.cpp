@@ -180,7 +180,8 @@ void WriteInPlace(HANDLE file, const FILE_STANDARD_INFO& info, std::string_view 
 
 FileHandle OpenForReading(const std::filesystem::path& name) {
   FileHandle file = Open(AnyLength(name), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (!IsOpen(file))
+  // A name that the system maps to a device opens the device: only a file on a disk is read.
+  if (!IsOpen(file) || ::GetFileType(Handle(file)) != FILE_TYPE_DISK)
     throw EFOpenError("Cannot open file " + DisplayName(name));
   return file;
 }

@@ -571,8 +571,8 @@ TEST_F(TextFileTest, SaveOverAFileThatAnotherHoldsOpenFailsToCreateAndLeavesIt) 
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
-// A name that the system maps to a device: the save fails, and nothing is made.
-TEST_F(TextFileTest, SaveOntoADeviceNameFailsToCreate) {
+// A name that the system maps to a device: Open and Save fail, and nothing is made.
+TEST_F(TextFileTest, OpenAndSaveOfADeviceNameFail) {
   StartWith("text");
   for (const char* name : {"NUL", "nul.txt"}) {
     SCOPED_TRACE(name);
@@ -582,7 +582,9 @@ TEST_F(TextFileTest, SaveOntoADeviceNameFailsToCreate) {
     CloseHandle(probe);
     if (!device)
       continue;  // a system that takes it for a file's name
+    EXPECT_THROW(LoadTextFile(lines, folder / name), EFOpenError);
     EXPECT_THROW(SaveTextFile(lines, folder / name), EFCreateError);
+    EXPECT_EQ(peer.text, "text");
     EXPECT_TRUE(folder.Entries().empty());
   }
 }
@@ -598,13 +600,14 @@ struct FileHandleForTest {
   int fd;
 };
 
-// A save onto a named pipe or a device fails without opening it, since opening a device can set
-// off what it drives: no open of the target is seen, though a pipe has a reader that would take
-// the bytes.
-TEST_F(TextFileTest, SaveOntoAPipeOrADeviceFailsWithoutOpeningIt) {
+// Open and Save of a named pipe or a device fail without opening it, since opening a device can
+// set off what it drives: no open of it is seen, though a pipe has a reader and a writer that
+// would take the bytes or give them.
+TEST_F(TextFileTest, OpenAndSaveOfAPipeOrADeviceFailWithoutOpeningIt) {
   const auto pipe = folder / "pipe", device = folder / "device";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
   const FileHandleForTest reader(open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
+  const FileHandleForTest writer(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
   std::vector<std::filesystem::path> targets = {pipe};
   if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)  // the null device; root only
     targets.push_back(device);
@@ -613,9 +616,11 @@ TEST_F(TextFileTest, SaveOntoAPipeOrADeviceFailsWithoutOpeningIt) {
     SCOPED_TRACE(target);
     const FileHandleForTest watch(inotify_init1(IN_NONBLOCK));
     ASSERT_GE(inotify_add_watch(watch.fd, target.c_str(), IN_OPEN), 0);
+    EXPECT_THROW(LoadTextFile(lines, target), EFOpenError);
     EXPECT_THROW(SaveTextFile(lines, target), EFCreateError);
     char event[sizeof(inotify_event) + NAME_MAX + 1];
     EXPECT_EQ(read(watch.fd, event, sizeof event), -1) << "the target was opened";
+    EXPECT_EQ(peer.text, "text");
   }
 }
 
