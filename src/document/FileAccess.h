@@ -35,8 +35,9 @@ class FileHandle {
   std::intptr_t native_ = kNone;
 };
 
-// Opens an existing file for reading; other programs may go on reading it but not write it.
-// Raises EFOpenError.
+// Opens an existing file for reading; other programs may go on reading it but not write it. Only a
+// regular file is opened: a folder, a pipe or a device is refused before it is opened. Raises
+// EFOpenError.
 FileHandle OpenForReading(const std::filesystem::path& name);
 
 // The size of an open file in bytes. Raises EReadError.
@@ -53,11 +54,13 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
 // are written in place instead, after checking that the volume has room for the bytes they grow by:
 // a file with more than one name (hard links), which a new file would split, and a file in a folder
 // that refuses a new file or refuses it the target's place (a sticky folder, where only a file's
-// owner may replace it). Raises EFCreateError when the target cannot be created or replaced (no
-// such folder, no right to write there, a read-only file, a file another program holds open),
-// EWriteError when the bytes cannot all be written; either way the target is as it was and the new
-// file is gone, except that a write in place cut off in the middle (by a crash or a device error)
-// can leave a mix of old and new bytes.
+// owner may replace it). Through symbolic links the file they lead to is written, and created if
+// it is missing. Raises EFCreateError when the target cannot be created or replaced (no such
+// folder, no right to write there, a read-only file, a file another program holds open, anything
+// but a regular file, which is refused before it is opened), EWriteError when the bytes cannot all
+// be written; either way the target is as it was and the new file is gone, except that a write in
+// place cut off in the middle (by a crash or a device error) can leave a mix of old and new bytes,
+// and that when only the flush of the folder fails, the target holds the new bytes.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
 // The name of the new file that a save writes beside its target: hidden, marked as ours by its
