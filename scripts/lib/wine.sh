@@ -43,6 +43,11 @@ ensure_wine_user_reaches_checkout() {
 }
 
 # --- running ------------------------------------------------------------------------------------
+# Whether Wine is to see the system's fonts as a user's Wine does (LUMTEX_WINE_SYSTEM_FONTS set):
+# all of them, Liberation's included, and none of Wine's own, which Debian's Wine does not find.
+# Otherwise it sees the font configuration of wine-fonts.conf and Wine's own fonts.
+system_fonts() { [[ -n ${LUMTEX_WINE_SYSTEM_FONTS:-} ]]; }
+
 # Runs a command as the Wine user with the given prefix and the current display and locale.
 as_wine_user() {
   local prefix=$1
@@ -50,9 +55,9 @@ as_wine_user() {
   local environment=(
     HOME="$(wine_user_home)" USER="$(wine_user)" WINEPREFIX="$prefix"
     WINEDEBUG="${WINEDEBUG:--all}" DISPLAY="${DISPLAY:-}"
-    FONTCONFIG_FILE="$LUMTEX_ROOT/scripts/lib/wine-fonts.conf"
     LANG="${LANG:-C.UTF-8}" LC_CTYPE="${LC_CTYPE:-${LANG:-C.UTF-8}}"
   )
+  system_fonts || environment+=(FONTCONFIG_FILE="$LUMTEX_ROOT/scripts/lib/wine-fonts.conf")
   local name
   for name in $(compgen -e); do # the tests' own settings
     [[ $name == LUMTEX_* ]] && environment+=("$name=${!name}")
@@ -69,7 +74,9 @@ as_wine_user() {
 # prefix of scripts/run leaves the windows to the user's own window manager.
 # One prefix per checkout, so that test runs of different checkouts never share a desktop.
 checkout_id() { sha1sum <<<"$LUMTEX_ROOT" | cut -c1-8; }
-test_prefix() { echo "$(wine_user_home)/.wine-lumtex-test-$(checkout_id)"; }
+test_prefix() {
+  echo "$(wine_user_home)/.wine-lumtex-test-$(checkout_id)$(system_fonts && echo -system-fonts)"
+}
 run_prefix() { echo "$(wine_user_home)/.wine-lumtex-run"; }
 
 # Holds a lock on the prefix until the calling script ends: runs of one checkout take turns.
@@ -81,13 +88,20 @@ lock_prefix() {
 
 # What a prefix of the scripts holds. A prefix made by another setup is made again: Wine keeps the
 # fonts it found when the prefix was made in the prefix's registry.
-readonly LUMTEX_PREFIX_SETUP="3: no Mono or Gecko, Wine's fonts, system fonts but Liberation"
+prefix_setup() {
+  if system_fonts; then
+    echo "1: no Mono or Gecko, the system's fonts as a user's Wine sees them"
+  else
+    echo "3: no Mono or Gecko, Wine's fonts, system fonts but Liberation"
+  fi
+}
 
 # Creates a prefix once: no Mono or Gecko prompts, Wine's own fonts where its GDI finds them
-# (Debian's fonts-wine folder is not searched), and optionally a virtual desktop.
+# (Debian's fonts-wine folder is not searched) unless it is to see the system's fonts alone, and
+# optionally a virtual desktop.
 ensure_prefix() {
   local prefix=$1 desktop=$2
-  [[ -f $prefix/.lumtex-ready && $(<"$prefix/.lumtex-ready") == "$LUMTEX_PREFIX_SETUP" ]] && return
+  [[ -f $prefix/.lumtex-ready && $(<"$prefix/.lumtex-ready") == "$(prefix_setup)" ]] && return
   if [[ -d $prefix ]]; then
     say "Making the Wine prefix $prefix again for a new setup"
     stop_wineserver "$prefix"
@@ -95,13 +109,13 @@ ensure_prefix() {
   fi
   say "Creating the Wine prefix $prefix"
   as_wine_user "$prefix" env WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
-  as_wine_user "$prefix" cp /usr/share/wine/fonts/. "$prefix/drive_c/windows/Fonts/" -r
+  system_fonts || as_wine_user "$prefix" cp /usr/share/wine/fonts/. "$prefix/drive_c/windows/Fonts/" -r
   if [[ $desktop == desktop ]]; then
     as_wine_user "$prefix" wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
     as_wine_user "$prefix" wine reg add 'HKCU\Software\Wine\Explorer\Desktops' \
       /v Default /d "$LUMTEX_SCREEN_SIZE" /f
   fi
-  echo "$LUMTEX_PREFIX_SETUP" | as_wine_user "$prefix" tee "$prefix/.lumtex-ready" >/dev/null
+  prefix_setup | as_wine_user "$prefix" tee "$prefix/.lumtex-ready" >/dev/null
 }
 
 # A warm wineserver makes each start of a program ~20 times faster; it ends with the scripts.

@@ -35,27 +35,32 @@ class FileHandle {
   std::intptr_t native_ = kNone;
 };
 
-// Opens an existing file for reading; other programs may go on reading it but not write it.
-// Raises EFOpenError.
+// Opens an existing file for reading; other programs may go on reading it but not write it. Only a
+// regular file is opened: a folder, a pipe or a device is refused before it is opened. Raises
+// EFOpenError.
 FileHandle OpenForReading(const std::filesystem::path& name);
 
 // The size of an open file in bytes. Raises EReadError.
 std::uint64_t FileSize(const FileHandle& file);
 
 // Reads up to `size` bytes (below 2 GiB) into `buffer` and returns how many arrived: fewer only
-// at the end of the file or on a device error.
+// at the end of the file. Raises EReadError on a device error.
 std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size);
 
 // Makes `bytes` the content of the file `target` without ever destroying the old content: the
 // bytes go to a new file beside the target, which takes the target's place only once every byte
-// is written and flushed, with the target's owner, group, mode and attributes as far as this user
-// may give them. Two kinds of target are written in place instead, after checking that the volume
-// has room for the bytes they grow by: a file with more than one name (hard links), which a new
-// file would split, and a file in a folder that refuses new files. Raises EFCreateError when the
-// target cannot be created or replaced (no such folder, no right to write there, a read-only file,
-// a file another program holds open), EWriteError when the bytes cannot all be written; either way
-// the target is as it was and the new file is gone, except that a write in place cut off in the
-// middle (by a crash or a device error) can leave a mix of old and new bytes.
+// is written and flushed (and the folder is flushed after it, where the system allows), with the
+// target's owner, group, mode and attributes as far as this user may give them. Two kinds of target
+// are written in place instead, after checking that the volume has room for the bytes they grow by:
+// a file with more than one name (hard links), which a new file would split, and a file in a folder
+// that refuses a new file or refuses it the target's place (a sticky folder, where only a file's
+// owner may replace it). Through symbolic links the file they lead to is written, and created if
+// it is missing. Raises EFCreateError when the target cannot be created or replaced (no such
+// folder, no right to write there, a read-only file, a file another program holds open, anything
+// but a regular file, which is refused before it is opened), EWriteError when the bytes cannot all
+// be written; either way the target is as it was and the new file is gone, except that a write in
+// place cut off in the middle (by a crash or a device error) can leave a mix of old and new bytes,
+// and that when only the flush of the folder fails, the target holds the new bytes.
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
 
 // The name of the new file that a save writes beside its target: hidden, marked as ours by its

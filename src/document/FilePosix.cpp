@@ -27,6 +27,12 @@ int Fd(const FileHandle& file) {
   return static_cast<int>(file.Native());
 }
 
+// Whether an errno value says that the folder refuses this user a change of its names: a folder
+// without the right to write, or a sticky one (like /tmp) where only a file's owner may replace it.
+bool Refused(int error) {
+  return error == EACCES || error == EPERM;
+}
+
 // A new file in `folder` under a name of its own (NewFileName), removed again unless it took the
 // target's place. Whether it could be made, and if not why, is for the caller to judge.
 class TemporaryFile {
@@ -55,9 +61,16 @@ class TemporaryFile {
   // Why the file could not be made: an errno value.
   int Error() const { return error_; }
   int Descriptor() const { return Fd(file_); }
-  void MoveOnto(const std::filesystem::path& target) {
+  // Puts the new file in the place of `target` by one rename. Whether it is there; if not, errno
+  // says why, and the new file is still beside the target.
+  bool MoveOnto(const std::filesystem::path& target) {
     if (::rename(path_.c_str(), target.c_str()) != 0)
-      throw EFCreateError("Cannot replace file " + DisplayName(target));
+      return false;
+    path_.clear();
+    return true;
+  }
+  void Remove() {
+    ::unlink(path_.c_str());
     path_.clear();
   }
 
@@ -66,6 +79,29 @@ class TemporaryFile {
   FileHandle file_;
   int error_ = 0;
 };
+
+// Flushes the folder's names to the disk, so that after a power loss the target's name leads to
+// the new file rather than the old one. A folder that this user may not read cannot be opened to
+// be flushed; the new file is in its place all the same.
+void FlushFolder(const std::filesystem::path& folder, const std::filesystem::path& target) {
+  const FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // EINVAL: a file system that has nothing to flush for a folder.
+  if (handle.Native() >= 0 && ::fsync(Fd(handle)) != 0 && errno != EINVAL)
+    throw EWriteError("Cannot flush the folder of " + DisplayName(target));
+}
+
+// The path that `path` leads to through the symbolic links it names, the last of which may lead
+// to a missing file; `path` itself when it names no link.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hop = 0; hop < 40; ++hop) {  // the kernel's own limit on links in a row
+    std::error_code noLink;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, noLink);
+    if (noLink)
+      return path;
+    path = path.parent_path() / link;  // a link to an absolute path replaces all of it
+  }
+  throw EFCreateError("Too many symbolic links in " + DisplayName(path));
+}
 
 bool WriteAll(int fd, std::string_view bytes, off_t offset) {
   while (!bytes.empty()) {
@@ -139,9 +175,13 @@ void WriteInPlace(int fd, const struct stat& status, std::string_view bytes,
 }  // namespace
 
 FileHandle OpenForReading(const std::filesystem::path& name) {
-  // O_NONBLOCK keeps a named pipe from blocking the open; it does not change reads of a file.
-  FileHandle file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // Only a regular file is opened, as for a save: opening a device can start what it drives.
   struct stat status {};
+  if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    throw EFOpenError("Cannot open file " + DisplayName(name));
+  // O_NONBLOCK keeps a named pipe put in the file's place meanwhile from blocking the open; it
+  // does not change reads of a file.
+  FileHandle file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.Native() < 0 || ::fstat(Fd(file), &status) != 0 || !S_ISREG(status.st_mode))
     throw EFOpenError("Cannot open file " + DisplayName(name));
   return file;
@@ -160,7 +200,9 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
     const ssize_t got = ::read(Fd(file), buffer + total, size - total);
     if (got < 0 && errno == EINTR)
       continue;
-    if (got <= 0)
+    if (got < 0)
+      throw EReadError("Cannot read the file");
+    if (got == 0)
       break;
     total += static_cast<std::size_t>(got);
   }
@@ -168,31 +210,33 @@ std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
 }
 
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
-  // An existing target must be a file we may write; through a symbolic link, the file it names is
-  // the one written. It stays open through the save: the new file takes its identity from it, or
-  // the bytes go into it.
-  const FileHandle original(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-  const bool exists = original.Native() >= 0;
+  // Through symbolic links, the file they lead to is the one written, also one that is missing:
+  // the links stay links.
+  const std::filesystem::path place = FollowLinks(target);
+  // What is there is known before it is opened: opening a device can start what it drives (a
+  // watchdog), so only a regular file, or none, is opened.
   struct stat status {};
-  if ((!exists && errno != ENOENT) ||
-      (exists && (::fstat(Fd(original), &status) != 0 || !S_ISREG(status.st_mode) ||
-                  (status.st_mode & 0222) == 0)))
+  const bool exists = ::stat(place.c_str(), &status) == 0;
+  if (exists ? !S_ISREG(status.st_mode) : errno != ENOENT)
     throw EFCreateError("Cannot create file " + DisplayName(target));
+  // An existing target must be a file we may write. It stays open through the save: the new file
+  // takes its identity from it, or the bytes go into it.
+  FileHandle original;
+  if (exists) {
+    original = FileHandle(::open(place.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (original.Native() < 0 || ::fstat(Fd(original), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (status.st_mode & 0222) == 0)
+      throw EFCreateError("Cannot create file " + DisplayName(target));
+  }
   // A new file would take the place of one of its names only.
   if (exists && status.st_nlink > 1)
     return WriteInPlace(Fd(original), status, bytes, target);
 
-  std::filesystem::path place = target;
-  if (exists) {
-    std::error_code error;
-    place = std::filesystem::canonical(target, error);
-    if (error)
-      throw EFCreateError("Cannot create file " + DisplayName(target));
-  }
-  TemporaryFile replacement(place.parent_path().empty() ? "." : place.parent_path());
+  const std::filesystem::path folder = place.parent_path().empty() ? "." : place.parent_path();
+  TemporaryFile replacement(folder);
   if (!replacement.Created()) {
     // A folder that refuses new files may still let its file be written.
-    if (exists && (replacement.Error() == EACCES || replacement.Error() == EPERM))
+    if (exists && Refused(replacement.Error()))
       return WriteInPlace(Fd(original), status, bytes, target);
     throw EFCreateError("Cannot create file " + DisplayName(target));
   }
@@ -200,7 +244,15 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
     CopyIdentity(Fd(original), status, replacement.Descriptor());
   if (!WriteAll(replacement.Descriptor(), bytes, 0) || ::fsync(replacement.Descriptor()) != 0)
     throw EWriteError("Cannot write file " + DisplayName(target));
-  replacement.MoveOnto(place);
+  if (replacement.MoveOnto(place))
+    return FlushFolder(folder, target);
+  // A folder may take new files and still refuse them the place of another: in a sticky folder
+  // only the owner of a file may replace it. The file itself may still be ours to write. The new
+  // file goes first, so that its room counts for the write in place.
+  if (!exists || !Refused(errno))
+    throw EFCreateError("Cannot replace file " + DisplayName(target));
+  replacement.Remove();
+  WriteInPlace(Fd(original), status, bytes, target);
 }
 
 }  // namespace file_access

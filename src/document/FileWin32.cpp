@@ -101,12 +101,19 @@ class TemporaryFile {
 
   // Closes the new file and puts it in the place of `target`, which `exists` or not, by one
   // rename. (ReplaceFileW would move the target out of the way first: a crash between its steps
-  // leaves no file under the target's name.)
-  void MoveOnto(const std::filesystem::path& target, bool exists) {
+  // leaves no file under the target's name.) Whether it is there; if not, GetLastError says why,
+  // and the new file is still beside the target.
+  bool MoveOnto(const std::filesystem::path& target, bool exists) {
     file_ = FileHandle();
     const DWORD replace = exists ? MOVEFILE_REPLACE_EXISTING : 0;
     if (!::MoveFileExW(path_.c_str(), target.c_str(), replace | MOVEFILE_WRITE_THROUGH))
-      throw EFCreateError("Cannot replace file " + DisplayName(target));
+      return false;
+    path_.clear();
+    return true;
+  }
+  void Remove() {
+    file_ = FileHandle();
+    ::DeleteFileW(path_.c_str());
     path_.clear();
   }
 
@@ -173,7 +180,8 @@ void WriteInPlace(HANDLE file, const FILE_STANDARD_INFO& info, std::string_view 
 
 FileHandle OpenForReading(const std::filesystem::path& name) {
   FileHandle file = Open(AnyLength(name), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  if (!IsOpen(file))
+  // A name that the system maps to a device opens the device: only a file on a disk is read.
+  if (!IsOpen(file) || ::GetFileType(Handle(file)) != FILE_TYPE_DISK)
     throw EFOpenError("Cannot open file " + DisplayName(name));
   return file;
 }
@@ -186,10 +194,16 @@ std::uint64_t FileSize(const FileHandle& file) {
 }
 
 std::size_t ReadBytes(const FileHandle& file, char* buffer, std::size_t size) {
-  DWORD got = 0;
-  if (!::ReadFile(Handle(file), buffer, static_cast<DWORD>(size), &got, nullptr))
-    return 0;
-  return got;
+  std::size_t total = 0;
+  while (total < size) {
+    DWORD got = 0;
+    if (!::ReadFile(Handle(file), buffer + total, static_cast<DWORD>(size - total), &got, nullptr))
+      throw EReadError("Cannot read the file");
+    if (got == 0)
+      break;
+    total += got;
+  }
+  return total;
 }
 
 void ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
@@ -201,8 +215,11 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   FileHandle original;
   FILE_STANDARD_INFO info{};
   if (exists) {
+    // A name that the system maps to a device (NUL, COM1, and under Wine also with an extension,
+    // as "nul.txt") opens the device: only a file on a disk is written.
     original = Open(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
-    if (!IsOpen(original) || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ||
+    if (!IsOpen(original) || ::GetFileType(Handle(original)) != FILE_TYPE_DISK ||
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ||
         !::GetFileInformationByHandleEx(Handle(original), FileStandardInfo, &info, sizeof info))
       throw EFCreateError("Cannot create file " + DisplayName(target));
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -224,7 +241,19 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   if (exists)
     KeepIdentity(Handle(original), replacement.Handle());
   original = FileHandle();
-  replacement.MoveOnto(name, exists);
+  if (replacement.MoveOnto(name, exists))
+    return;
+  // A folder may take new files and still refuse them the place of another (a file whose access
+  // list denies this user its deletion; under Wine, a sticky folder). The file itself may still be
+  // ours to write. The new file goes first, so that its room counts for the write in place.
+  if (!exists || ::GetLastError() != ERROR_ACCESS_DENIED)
+    throw EFCreateError("Cannot replace file " + DisplayName(target));
+  replacement.Remove();
+  original = Open(name, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
+  if (!IsOpen(original) ||
+      !::GetFileInformationByHandleEx(Handle(original), FileStandardInfo, &info, sizeof info))
+    throw EFCreateError("Cannot create file " + DisplayName(target));
+  WriteInPlace(Handle(original), info, bytes, name, target);
 }
 
 }  // namespace file_access

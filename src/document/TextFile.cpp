@@ -1,6 +1,7 @@
 // The text file format: line-break normalisation, and loading and saving a holder's text.
 #include "TextFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -27,16 +28,44 @@ class RepaintPause {
   throw EOutOfMemory("Out of memory");
 }
 
+// Sizes are signed 32-bit counts in this format: larger files are refused as unopenable.
+constexpr std::size_t kLargestFile = std::numeric_limits<std::int32_t>::max();
+
+[[noreturn]] void RaiseTooLarge(const std::filesystem::path& fileName) {
+  throw EFOpenError("File too large: " + file_access::DisplayName(fileName));
+}
+
+// A file that reports a size of 0 may hold bytes all the same: the system's own files that are
+// made as they are read (/proc/cpuinfo). It is read in growing pieces to its end, up to the same
+// limit as any file.
+std::string ReadToEnd(const file_access::FileHandle& file, const std::filesystem::path& fileName) {
+  std::string bytes;
+  for (;;) {
+    // Each piece doubles what is held, and the last one reaches one byte past the limit.
+    const std::size_t held = bytes.size();
+    const std::size_t piece =
+        std::min(std::max<std::size_t>(held, 64 * 1024), kLargestFile + 1 - held);
+    bytes.resize(held + piece);
+    const std::size_t got = file_access::ReadBytes(file, bytes.data() + held, piece);
+    bytes.resize(held + got);
+    if (bytes.size() > kLargestFile)
+      RaiseTooLarge(fileName);
+    if (got < piece)
+      return bytes;
+  }
+}
+
 // The whole file in one buffer of its size, filled by one read. The buffer has room beyond the
 // file's bytes for the CRs that text with lines of more than 16 bytes on average gains, so that
 // NormalizeLineBreaks can work in it; room never written takes no memory on systems that hand out
 // pages on first touch.
 std::string ReadWholeFile(const file_access::FileHandle& file,
                           const std::filesystem::path& fileName) {
-  // Sizes are signed 32-bit counts in this format: larger files are refused as unopenable.
   const std::uint64_t size = file_access::FileSize(file);
-  if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-    throw EFOpenError("File too large: " + file_access::DisplayName(fileName));
+  if (size == 0)
+    return ReadToEnd(file, fileName);
+  if (size > kLargestFile)
+    RaiseTooLarge(fileName);
   std::string bytes;
   bytes.reserve(size + size / 16 + 64);
   bytes.resize(size);

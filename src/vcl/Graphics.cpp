@@ -15,7 +15,11 @@ int ScaleRounded(int value, int num, int den) {
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
+int FontPoints(int height, int dpi) {
+  return ScaleRounded(std::abs(height), kPointsPerInch, dpi);
+}
+
 int ScaledFontHeight(int height, int num, int den, int dpi) {
-  const int points = ScaleRounded(ScaleRounded(std::abs(height), kPointsPerInch, dpi), num, den);
+  const int points = ScaleRounded(FontPoints(height, dpi), num, den);
   return -ScaleRounded(points, dpi, kPointsPerInch);
 }

@@ -26,6 +26,10 @@ TColor ColorToRGB(TColor color);
 // value * num / den, rounded to the nearest integer, halves away from zero.
 int ScaleRounded(int value, int num, int den);
 
+// The size in points of a font of `height` pixels (negative or positive) on a screen of `dpi`,
+// rounded: the size a printout gives the font that the screen shows.
+int FontPoints(int height, int dpi);
+
 // The pixel height (negative, as in TFont) of a font of `height` pixels on a screen of `dpi`
 // whose size in points is scaled by num / den: the points are scaled and rounded, then turned
 // into pixels for the screen and rounded again.

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <memory>
+
 #include "Driver.h"
 #include "Fixture.h"
 
@@ -119,6 +121,29 @@ TEST_F(DocumentTest, TheFileDialogsOfferTheTextFilterAndRememberTheirOwnNames) {
     EXPECT_EQ(filter, QStringLiteral("Text Files (*.txt)"));
     drive::PressButton(dialog, QStringLiteral("Cancel"));
     drive::WaitUntilIdle();
+  });
+}
+
+// Qt reads file names as UTF-8 and passes over others: started in a folder whose name is not
+// UTF-8, the file dialogs show the nearest folder above it, not the list of drives.
+TEST_F(DocumentTest, FileDialogsStartAboveACurrentFolderWhoseNameIsNotUtf8) {
+  const auto current = folder / "caf\xE9";
+  std::filesystem::create_directory(current);
+  const std::shared_ptr<void> back(nullptr, [started = std::filesystem::current_path()](void*) {
+    std::filesystem::current_path(started);
+  });
+  std::filesystem::current_path(current);
+  Run([&] {
+    for (const char* button : {"Open", "Save As..."}) {
+      SCOPED_TRACE(button);
+      drive::Click(drive::Button(QString::fromLatin1(button)));
+      auto* dialog = drive::WaitForModal<QFileDialog>();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(drive::OnGui([dialog] { return dialog->directory().absolutePath(); }),
+                QString::fromStdString(folder.Path().string()));
+      drive::PressButton(dialog, QStringLiteral("Cancel"));
+      drive::WaitUntilIdle();
+    }
   });
 }
 

@@ -88,3 +88,19 @@ TEST_F(FaultTest, OpenOfAMissingFileShowsItsNoticeAndKeepsTheText) {
     EXPECT_TRUE(Contents(folder.Path()).empty());
   });
 }
+
+// A file of the system that reports a size of 0 shows what it holds; Save cannot write it.
+TEST_F(FaultTest, OpenOfAFileThatReportsSize0ShowsItsTextAndSaveLeavesIt) {
+  const std::filesystem::path file = "/proc/version";
+  const std::string bytes = drive::ReadBytes(file);
+  ASSERT_FALSE(bytes.empty());
+  Run([&] {
+    drive::ChooseFile(QStringLiteral("Open"), file);
+    drive::WaitUntilIdle();
+    EXPECT_EQ(drive::MemoShows(), QString::fromLatin1(bytes));
+    TypeIntoMemo(QStringLiteral("!"));
+    drive::Press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(DismissNotice(), kSaveFailed);
+    EXPECT_EQ(drive::ReadBytes(file), bytes);
+  });
+}

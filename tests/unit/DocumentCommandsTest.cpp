@@ -312,6 +312,22 @@ TEST_F(DocumentCommandsTest, PrintPrintsEveryPageInTheEditAreasFont) {
   EXPECT_TRUE(Notices().empty());
 }
 
+// The printout's font has the edit area's size in points, rounded: at 96 dpi, 13 pixels are 9.75
+// points and print at 10.
+TEST_F(DocumentCommandsTest, PrintGivesTheFontItsSizeInRoundedPoints) {
+  struct Case {
+    int height, points;
+  };
+  for (const Case c : {Case{-19, 14}, Case{-13, 10}, Case{-21, 16}, Case{-2, 2}, Case{-11, 8}}) {
+    SCOPED_TRACE(c.height);
+    Form1->Memo1->Font().SetHeight(c.height);
+    headless::AnswerPrintDialog(true);
+    PressCtrlP();
+    ASSERT_FALSE(headless::PrintJobs().empty());
+    EXPECT_EQ(headless::PrintJobs().back().fontPoints, c.points);
+  }
+}
+
 struct JobNameCase {
   std::string fileName;  // in the test's folder; empty: unnamed
   std::string jobName;

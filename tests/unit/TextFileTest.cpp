@@ -15,12 +15,17 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #endif
 
@@ -31,6 +36,17 @@
 #include "TextFile.h"
 
 using namespace std::string_literals;
+
+#ifndef _WIN32
+// Every fsync of the process passes here on its way to the system, so that a test can see what is
+// flushed, and when.
+std::function<void(int)> onFsync;
+extern "C" int fsync(int fd) {
+  if (onFsync)
+    onFsync(fd);
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+#endif
 
 namespace {
 
@@ -147,6 +163,27 @@ TEST_F(TextFileTest, LoadLeavesAnEqualTextUntouched) {
   LoadTextFile(lines, folder / "ends-at-nul.txt");
   EXPECT_EQ(peer.setTextCalls, 0);
 }
+
+#ifndef _WIN32
+
+// Files of the system that report a size of 0 and are made as they are read: read to their end,
+// in one piece or in many.
+TEST_F(TextFileTest, LoadOfAFileThatReportsSize0TakesAllItHolds) {
+  for (const std::filesystem::path file : {"/proc/version", "/proc/kallsyms"}) {
+    SCOPED_TRACE(file);
+    if (!std::filesystem::exists(file))
+      continue;  // a kernel or container that does not offer it
+    ASSERT_EQ(std::filesystem::file_size(file), 0u);
+    StartWith("previous");
+    LoadTextFile(lines, file);
+    const std::string expected = NormalizeLineBreaks(ReadFileBytes(file));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(peer.text.size(), expected.size());
+    EXPECT_TRUE(peer.text == expected);
+  }
+}
+
+#endif
 
 // ---- Saving and round trips --------------------------------------------------------------------
 
@@ -346,22 +383,87 @@ bool SavedAsUnprivileged(const std::function<void()>& save) {
          WEXITSTATUS(status) == 0;
 }
 
-// A folder where the user may write the file but not create another: the file is written in
-// place, with nothing left beside it.
-TEST_F(TextFileTest, SaveIntoAFolderThatRefusesNewFilesWritesTheFileInPlace) {
-  const auto locked = folder / "locked";
-  const auto file = locked / "doc.txt";
-  std::filesystem::create_directory(locked);
-  WriteFileBytes(file, "old content");
-  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
-  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
-  StartWith("new content, longer than the old");
-  EXPECT_TRUE(SavedAsUnprivileged([&] { SaveTextFile(lines, file); }));
-  EXPECT_EQ(ReadFileBytes(file), "new content, longer than the old");
-  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0666));
-  chmod(locked.c_str(), 0755);
-  EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(locked), {}),
-            std::set<std::filesystem::path>{file});
+// A folder that refuses the user a new file in the place of the target, though the user may write
+// the file: one where the user may not create files, and a sticky one (like /tmp) where only a
+// file's owner may replace it. The file is written in place, with nothing left beside it.
+TEST_F(TextFileTest, SaveIntoAFolderThatRefusesTheNewFileWritesTheFileInPlace) {
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+  };
+  for (const Case& c : {Case{"no right to create files", 0555}, Case{"sticky", 01777}}) {
+    SCOPED_TRACE(c.name);
+    if (c.folderMode & S_ISVTX && geteuid() != 0)  // the last case
+      GTEST_SKIP() << "only root may give the file to another user, as the sticky case needs";
+    const auto locked = folder / c.name;
+    const auto file = locked / "doc.txt";
+    std::filesystem::create_directory(locked);
+    WriteFileBytes(file, "old content");
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(locked.c_str(), c.folderMode), 0);
+    StartWith("new content, longer than the old");
+    EXPECT_TRUE(SavedAsUnprivileged([&] { SaveTextFile(lines, file); }));
+    EXPECT_EQ(ReadFileBytes(file), "new content, longer than the old");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0666));
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(locked), {}),
+              std::set<std::filesystem::path>{file});
+  }
+}
+
+// Once the new file has the target's name, the folder is flushed, so that the name outlives a
+// power loss.
+TEST_F(TextFileTest, SaveFlushesTheFolderAfterTheNewFileTookTheName) {
+  const auto file = folder / "doc.txt";
+  WriteFileBytes(file, "old");
+  struct stat folderStatus {};
+  ASSERT_EQ(stat(folder.Path().c_str(), &folderStatus), 0);
+  std::vector<std::string> fileAtFolderFlush;
+  onFsync = [&](int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_ino == folderStatus.st_ino)
+      fileAtFolderFlush.push_back(ReadFileBytes(file));
+  };
+  StartWith("new");
+  SaveTextFile(lines, file);
+  onFsync = nullptr;
+  EXPECT_EQ(fileAtFolderFlush, std::vector<std::string>{"new"});
+}
+
+// A symbolic link whose file is missing: the save creates the file it leads to, and the link
+// stays. A second save writes the same file.
+TEST_F(TextFileTest, SaveThroughALinkToAMissingFileCreatesThatFileAndKeepsTheLink) {
+  std::filesystem::create_directory(folder / "sub");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::filesystem::path> > links;  // first the one saved to
+    std::filesystem::path file;
+  };
+  const Case cases[] = {
+      {"beside it", {{"link", "doc.txt"}}, folder / "doc.txt"},
+      {"absolute, into a subfolder",
+       {{"link", folder / "sub" / "doc.txt"}},
+       folder / "sub" / "doc.txt"},
+      {"through another link",
+       {{"link", "second"}, {"second", "sub/doc.txt"}},
+       folder / "sub" / "doc.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, leadsTo] : c.links)
+      std::filesystem::create_symlink(leadsTo, folder / name);
+    for (const std::string text : {"first", "second save"}) {
+      StartWith(text);
+      SaveTextFile(lines, folder / "link");
+      EXPECT_EQ(ReadFileBytes(c.file), text);
+    }
+    for (const auto& [name, leadsTo] : c.links)
+      EXPECT_EQ(std::filesystem::read_symlink(folder / name), leadsTo);
+    for (const auto& [name, leadsTo] : c.links)
+      std::filesystem::remove(folder / name);
+    std::filesystem::remove(c.file);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"sub"});
+  }
 }
 
 #endif
@@ -469,7 +571,58 @@ TEST_F(TextFileTest, SaveOverAFileThatAnotherHoldsOpenFailsToCreateAndLeavesIt) 
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
+// A name that the system maps to a device: Open and Save fail, and nothing is made.
+TEST_F(TextFileTest, OpenAndSaveOfADeviceNameFail) {
+  StartWith("text");
+  for (const char* name : {"NUL", "nul.txt"}) {
+    SCOPED_TRACE(name);
+    const HANDLE probe = CreateFileW((folder / name).c_str(), GENERIC_READ, 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool device = probe != INVALID_HANDLE_VALUE && GetFileType(probe) == FILE_TYPE_CHAR;
+    CloseHandle(probe);
+    if (!device)
+      continue;  // a system that takes it for a file's name
+    EXPECT_THROW(LoadTextFile(lines, folder / name), EFOpenError);
+    EXPECT_THROW(SaveTextFile(lines, folder / name), EFCreateError);
+    EXPECT_EQ(peer.text, "text");
+    EXPECT_TRUE(folder.Entries().empty());
+  }
+}
+
 #else
+
+// A file descriptor, closed when it goes.
+struct FileHandleForTest {
+  explicit FileHandleForTest(int descriptor) : fd(descriptor) {}
+  FileHandleForTest(const FileHandleForTest&) = delete;
+  FileHandleForTest& operator=(const FileHandleForTest&) = delete;
+  ~FileHandleForTest() { close(fd); }
+  int fd;
+};
+
+// Open and Save of a named pipe or a device fail without opening it, since opening a device can
+// set off what it drives: no open of it is seen, though a pipe has a reader and a writer that
+// would take the bytes or give them.
+TEST_F(TextFileTest, OpenAndSaveOfAPipeOrADeviceFailWithoutOpeningIt) {
+  const auto pipe = folder / "pipe", device = folder / "device";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+  const FileHandleForTest reader(open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
+  const FileHandleForTest writer(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+  std::vector<std::filesystem::path> targets = {pipe};
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)  // the null device; root only
+    targets.push_back(device);
+  StartWith("text");
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target);
+    const FileHandleForTest watch(inotify_init1(IN_NONBLOCK));
+    ASSERT_GE(inotify_add_watch(watch.fd, target.c_str(), IN_OPEN), 0);
+    EXPECT_THROW(LoadTextFile(lines, target), EFOpenError);
+    EXPECT_THROW(SaveTextFile(lines, target), EFCreateError);
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_EQ(read(watch.fd, event, sizeof event), -1) << "the target was opened";
+    EXPECT_EQ(peer.text, "text");
+  }
+}
 
 // Lowers the largest file this process may write, so that a write past it is cut short.
 class FileSizeLimit {

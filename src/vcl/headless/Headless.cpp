@@ -4,7 +4,6 @@
 // Sections: script state; boxes; dialogs; the printer; edit area and button; form and window
 // creation; application and run loop; colours.
 #include <array>
-#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 #include <system_error>
@@ -254,7 +253,7 @@ TPrintJob::TPrintJob(TPrintDialog& printer, const std::string& title, const TFon
   constexpr int kScreenDpi = 96;
   peer_->record = TheScript().printJobs.size();
   TheScript().printJobs.push_back(
-      {title, font.Name(), font.Charset(), std::abs(font.Height()) * 72 / kScreenDpi, {}, false});
+      {title, font.Name(), font.Charset(), FontPoints(font.Height(), kScreenDpi), {}, false});
 }
 
 TPrintJob::~TPrintJob() = default;

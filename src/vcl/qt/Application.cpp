@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSettings>
@@ -93,6 +95,20 @@ class SessionEnd : public QObject {
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// Whether Qt will find a display to show the window on. Qt ends the program from inside
+// QApplication's constructor when it finds none, so this is asked before. A platform chosen in
+// QT_QPA_PLATFORM, or a Wayland session, is Qt's to judge; otherwise Qt connects to the X server
+// that DISPLAY names, as done here.
+bool DisplayFound() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if ((!platform.isEmpty() && platform != "xcb") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool connected = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return connected;
+}
+
 // Qt takes the program's name from its arguments; the command line itself is never read.
 struct ProgramArguments {
   std::string name = ExecutablePath().filename().string();
@@ -109,6 +125,9 @@ TApplication::Peer::Peer() {
   // dialog's custom colours) are written nowhere. This comes before anything of Qt reads them.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, "/dev/null");
+  if (!DisplayFound())
+    throw Exception(
+        "No display found: DISPLAY is not set or names no X server that can be reached");
   static ProgramArguments arguments;
   qt = std::make_unique<QApplication>(arguments.count, arguments.values);
   // The main form's close operation decides when the program ends, not its last window.

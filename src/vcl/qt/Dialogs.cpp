@@ -35,6 +35,15 @@ QString FilterText(const TFilterEntry& entry) {
   return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
+// The folder a file dialog shows first: `folder`, or where Qt cannot read its path, the nearest
+// folder above it that Qt can. Qt reads file names as UTF-8 and passes over those that are not: a
+// folder with such a name would make the dialog start at the list of drives instead.
+std::filesystem::path ReadableFolder(std::filesystem::path folder) {
+  while (folder.has_relative_path() && ToPath(FromPath(folder)) != folder)
+    folder = folder.parent_path();
+  return folder;
+}
+
 }  // namespace
 
 std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request) {
@@ -54,13 +63,15 @@ std::optional<TOpenDialog::Answer> TOpenDialog::DoExecute(const Request& request
   dialog.setNameFilters(filters);
   if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
     dialog.selectNameFilter(filters[request.filterIndex - 1]);
-  if (!request.initialDir.empty())
-    dialog.setDirectory(FromPath(request.initialDir));
-  if (!request.fileName.empty()) {
-    if (request.fileName.has_parent_path())
-      dialog.setDirectory(FromPath(request.fileName.parent_path()));
+  std::filesystem::path folder =
+      request.fileName.has_parent_path() ? request.fileName.parent_path() : request.initialDir;
+  std::error_code noCurrentFolder;
+  if (folder.empty())
+    folder = std::filesystem::current_path(noCurrentFolder);
+  if (!folder.empty())
+    dialog.setDirectory(FromPath(ReadableFolder(folder)));
+  if (!request.fileName.empty())
     dialog.selectFile(FromPath(request.fileName.filename()));
-  }
   PlaceOnMainMonitor(dialog);
   if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;

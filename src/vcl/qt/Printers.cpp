@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "CodePage1250.h"
 #include "QtCommon.h"
@@ -12,7 +11,6 @@
 namespace {
 
 constexpr double kMarginMm = 20;
-constexpr int kPointsPerInch = 72;
 
 QString FromDocument(std::string_view bytes) {
   QString chars(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
@@ -23,8 +21,7 @@ QString FromDocument(std::string_view bytes) {
 // The font at its size in points on the screen, which the edit area's font height follows.
 QFont PrinterFont(const TFont& font) {
   QFont printed = FontFor(font);
-  printed.setPointSize(
-      std::max(1, ScaleRounded(std::abs(font.Height()), kPointsPerInch, ScreenDpi())));
+  printed.setPointSize(std::max(1, FontPoints(font.Height(), ScreenDpi())));
   return printed;
 }
 

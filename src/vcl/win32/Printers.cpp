@@ -22,7 +22,7 @@ UniqueFont CreatePrinterFont(HDC printer, const TFont& font) {
     ScreenDC screen;
     screenDpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
   }
-  const int points = MulDiv(std::abs(font.Height()), kPointsPerInch, screenDpi);
+  const int points = FontPoints(font.Height(), screenDpi);
   const int height = -MulDiv(points, GetDeviceCaps(printer, LOGPIXELSY), kPointsPerInch);
   return CreateFontWithFace(font, height, ScreenFace(font));
 }

@@ -43,8 +43,11 @@ std::wstring RealizedFace(HFONT font) {
 
 }  // namespace
 
-// Where "MS Sans Serif" is missing, its TrueType successor of the same design stands in; where
-// that is missing too, the system's own choice for the character set asked for stays.
+// Where "MS Sans Serif" is missing (Wine without its own fonts), a sans-serif face with the
+// Central European letters stands in: its TrueType successor of the same design, Tahoma, which
+// Wine ships, or DejaVu Sans, which most Linux systems have. The system's own choice comes last:
+// under Wine that is Liberation Sans, whose spacing accents (U+02D9, U+02C7, U+02D8, U+02DB) end
+// the program with a fault inside Wine 8's text drawing in an edit control.
 std::wstring ScreenFace(const TFont& font) {
   const std::wstring face = Widen(font.Name());
   UniqueFont asked = CreateFontWithFace(font, font.Height(), face);
@@ -53,10 +56,11 @@ std::wstring ScreenFace(const TFont& font) {
   const std::wstring realized = RealizedFace(asked.get());
   if (_wcsicmp(realized.c_str(), face.c_str()) == 0)
     return face;
-  const std::wstring successorFace = L"Microsoft Sans Serif";
-  UniqueFont successor = CreateFontWithFace(font, font.Height(), successorFace);
-  if (successor && RealizedFace(successor.get()) == successorFace)
-    return successorFace;
+  for (const std::wstring standIn : {L"Microsoft Sans Serif", L"Tahoma", L"DejaVu Sans"}) {
+    UniqueFont candidate = CreateFontWithFace(font, font.Height(), standIn);
+    if (candidate && RealizedFace(candidate.get()) == standIn)
+      return standIn;
+  }
   return realized;
 }
 
