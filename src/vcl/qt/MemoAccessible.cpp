@@ -14,8 +14,6 @@
 
 #include "CodePage1250.h"
 #include "MemoView.h"
-#include "QtCommon.h"
-#include "SysUtils.h"
 #include "Words.h"
 
 // ---- Offsets ------------------------------------------------------------------------------------
@@ -78,7 +76,7 @@ struct Span {
 
 // A line without its "\n".
 Span LineSpan(const TextBuffer& buffer, std::size_t line) {
-  return {static_cast<int>(LineStartOffset(buffer, line)),
+  return {AccessibleOffsetOf(buffer, buffer.LineStart(line)),
           AccessibleOffsetOf(buffer, buffer.LineEnd(line))};
 }
 
@@ -89,9 +87,7 @@ Span WordSpan(const TextBuffer& buffer, int offset) {
   const TextBuffer::Range word = words::WordAt(buffer, position);
   if (word.from > position || word.to <= position)  // a line break: the word before it came back
     return {offset, offset + 1};
-  // Within a line an offset and a position move together.
-  return {offset - static_cast<int>(position - word.from),
-          offset + static_cast<int>(word.to - position)};
+  return {AccessibleOffsetOf(buffer, word.from), AccessibleOffsetOf(buffer, word.to)};
 }
 
 // The item of `type` that holds the character at `offset`, 0 <= offset < the character count
@@ -317,13 +313,7 @@ class MemoAccessible : public QAccessibleWidget,
   // An edit of its own in the undo history, as a paste is; the text enters as typed or pasted
   // text does: through the table, line breaks as CR LF, cut at a NUL.
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    Guarded([&] {
-      const std::string bytes = DocumentBytesFrom(
-          {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
-      view_.Select(PositionOf(startOffset), PositionOf(endOffset));
-      if (!view_.ReplaceSelection(bytes, TextBuffer::EditKind::Other))
-        throw EOutOfMemory("Not enough memory or room for this edit: the text is as it was.");
-    });
+    view_.Replace(PositionOf(startOffset), PositionOf(endOffset), text);
   }
 
  private:

@@ -48,15 +48,11 @@ void MemoView::Select(std::size_t anchor, std::size_t caret) {
   state_->Select(anchor, caret);
 }
 
-bool MemoView::ReplaceSelection(std::string_view bytes, TextBuffer::EditKind kind) {
-  try {
-    state_->ReplaceSelection(bytes, kind);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
+void MemoView::Replace(std::size_t from, std::size_t to, const QString& chars) {
+  Act([&] {
+    state_->Select(from, to);
+    state_->Enter(chars, EditKind::Other);
+  });
 }
 
 QRect MemoView::CharacterRect(std::size_t position) const {
@@ -79,13 +75,7 @@ void MemoView::TextReplaced() {
   horizontalScrollBar()->setValue(0);
   state.RestartBlink();
   viewport()->update();
-  if (QAccessible::isActive()) {
-    try {
-      state.TellCaretAndSelection(true, true);
-    } catch (const std::bad_alloc&) {
-      // The text is in place; only a screen reader misses the news.
-    }
-  }
+  state.TellCaretAndSelection(true, true);
 }
 
 void MemoView::LookChanged() {

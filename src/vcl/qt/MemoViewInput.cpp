@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "MemoViewState.h"
@@ -188,7 +189,7 @@ bool MemoView::State::Key(const QKeyEvent& event) {
   }
   if (!IsTyped(event))
     return false;
-  ReplaceSelection(DocumentBytesFrom(CharsOf(event.text())), EditKind::Typing);
+  Enter(event.text(), EditKind::Typing);
   return true;
 }
 
@@ -226,7 +227,7 @@ void MemoView::mousePressEvent(QMouseEvent* event) {
       const std::size_t at = state.PositionAt(point);
       state.Select(at, at);
       if (!text.isEmpty())
-        state.ReplaceSelection(DocumentBytesFrom(CharsOf(text)), EditKind::Other);
+        state.Enter(text, EditKind::Other);
     }
   });
 }
@@ -264,8 +265,13 @@ void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
 // ---- Context menu -------------------------------------------------------------------------------
 
 void MemoView::contextMenuEvent(QContextMenuEvent* event) {
+  Act([&] { OpenContextMenu(*event); });
+}
+
+// The menu deletes itself when it closes; until it opens, it is owned here.
+void MemoView::OpenContextMenu(const QContextMenuEvent& event) {
   State& state = *state_;
-  auto* menu = new QMenu(this);
+  auto menu = std::make_unique<QMenu>(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const bool selected = state.caret != state.anchor;
   const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled, auto action) {
@@ -290,10 +296,10 @@ void MemoView::contextMenuEvent(QContextMenuEvent* event) {
   menu->addSeparator();
   add("Select All", QKeySequence::SelectAll, buffer_.Length() > 0,
       [&state] { state.Select(0, state.buffer.Length()); });
-  const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                        ? event->globalPos()
+  const QPoint at = event.reason() == QContextMenuEvent::Mouse
+                        ? event.globalPos()
                         : viewport()->mapToGlobal(state.CaretRect().bottomLeft());
-  menu->popup(at);
+  menu.release()->popup(at);
 }
 
 // ---- Input methods ------------------------------------------------------------------------------
@@ -313,7 +319,7 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
         state.Select(
             from, std::min(line.to, from + static_cast<std::size_t>(event->replacementLength())));
       }
-      state.ReplaceSelection(DocumentBytesFrom(CharsOf(commit)), EditKind::Typing);
+      state.Enter(commit, EditKind::Typing);
     }
     state.preedit = event->preeditString();
     viewport()->update();
@@ -389,10 +395,9 @@ void MemoView::dropEvent(QDropEvent* event) {
     return event->ignore();
   Act([&] {
     State& state = *state_;
-    const std::string bytes = DocumentBytesFrom(CharsOf(event->mimeData()->text()));
     const std::size_t at = state.PositionAt(event->position().toPoint());
     state.Select(at, at);
-    state.ReplaceSelection(bytes, EditKind::Other);
+    state.Enter(event->mimeData()->text(), EditKind::Other);
     state.Select(at, state.caret);
     setFocus(Qt::MouseFocusReason);
   });

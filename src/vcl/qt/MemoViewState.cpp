@@ -10,6 +10,7 @@
 
 #include <climits>
 
+#include "MemoAccessible.h"
 #include "SelectionOffer.h"
 
 namespace {
@@ -125,11 +126,6 @@ void MemoView::State::ScrollToCaret() {
 
 // ---- The caret and the selection ----------------------------------------------------------------
 
-// Accessible offsets count characters, a line break being one "\n".
-int MemoView::State::AccessibleOffset(std::size_t position) const {
-  return static_cast<int>(position - buffer.LineOf(position));
-}
-
 // Selects from `newAnchor` to `newCaret`. A caret moved by anything but an edit ends the
 // typing that the next edit could join.
 void MemoView::State::Select(std::size_t newAnchor, std::size_t newCaret, bool keepWantedX,
@@ -151,38 +147,50 @@ void MemoView::State::Select(std::size_t newAnchor, std::size_t newCaret, bool k
     QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
   if (selectionChanged && anchor != caret && !selectingWithMouse)
     OfferSelection();
-  if (QAccessible::isActive())
-    TellCaretAndSelection(moved, selectionChanged);
+  TellCaretAndSelection(moved, selectionChanged);
 }
 
-void MemoView::State::TellCaretAndSelection(bool moved, bool selectionChanged) {
-  if (selectionChanged) {
-    const Range selected = Selection();
-    QAccessibleTextSelectionEvent event(&view, AccessibleOffset(selected.from),
-                                        AccessibleOffset(selected.to));
-    event.setCursorPosition(AccessibleOffset(caret));
-    QAccessible::updateAccessibility(&event);
-  }
-  if (moved) {
-    QAccessibleTextCursorEvent event(&view, AccessibleOffset(caret));
-    QAccessible::updateAccessibility(&event);
+// Tells screen readers where the caret and the selection are now. Like the X selection's offer,
+// this is news about a change already made: running out of memory for it loses only the news,
+// never the change, nor reports the change as failed.
+void MemoView::State::TellCaretAndSelection(bool moved, bool selectionChanged) noexcept {
+  if (!QAccessible::isActive())
+    return;
+  try {
+    if (selectionChanged) {
+      const Range selected = Selection();
+      QAccessibleTextSelectionEvent event(&view, AccessibleOffsetOf(buffer, selected.from),
+                                          AccessibleOffsetOf(buffer, selected.to));
+      event.setCursorPosition(AccessibleOffsetOf(buffer, caret));
+      QAccessible::updateAccessibility(&event);
+    }
+    if (moved) {
+      QAccessibleTextCursorEvent event(&view, AccessibleOffsetOf(buffer, caret));
+      QAccessible::updateAccessibility(&event);
+    }
+  } catch (const std::bad_alloc&) {
+    // Only the news is lost.
   }
 }
 
 // Offers the selection as the X primary selection, where the system has one: the bytes
 // selected now, or, once the text has changed since, the selection as it is then.
-void MemoView::State::OfferSelection() {
+void MemoView::State::OfferSelection() noexcept {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (caret == anchor || !clipboard->supportsSelection())
     return;
-  const QPointer<MemoView> alive(&view);
-  clipboard->setMimeData(
-      new SelectionOffer([alive, this, offered = Selection(), at = edits]() -> QString {
-        if (!alive)
-          return {};
-        return ToQString(CharsIn(edits == at ? offered : Selection()));
-      }),
-      QClipboard::Selection);
+  try {
+    const QPointer<MemoView> alive(&view);
+    clipboard->setMimeData(
+        new SelectionOffer([alive, this, offered = Selection(), at = edits]() -> QString {
+          if (!alive)
+            return {};
+          return ToQString(CharsIn(edits == at ? offered : Selection()));
+        }),
+        QClipboard::Selection);
+  } catch (const std::bad_alloc&) {
+    // Another program's middle click finds the selection offered before.
+  }
 }
 
 void MemoView::State::RestartBlink() {
@@ -231,7 +239,7 @@ void MemoView::State::Changed(Range placed) noexcept {
 void MemoView::State::TellEdit(std::size_t at, const std::u16string& removed,
                                std::string_view inserted) {
   try {
-    const int offset = AccessibleOffset(at);
+    const int offset = AccessibleOffsetOf(buffer, at);
     if (!removed.empty()) {
       QAccessibleTextRemoveEvent event(&view, offset, ToQString(removed));
       QAccessible::updateAccessibility(&event);
@@ -268,7 +276,7 @@ void MemoView::State::Cut() {
 void MemoView::State::Paste(QClipboard::Mode mode) {
   const QString text = QGuiApplication::clipboard()->text(mode);
   if (!text.isEmpty())
-    ReplaceSelection(DocumentBytesFrom(CharsOf(text)), EditKind::Other);
+    Enter(text, EditKind::Other);
 }
 
 // ---- The whole text -----------------------------------------------------------------------------

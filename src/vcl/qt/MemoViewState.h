@@ -116,11 +116,10 @@ struct MemoView::State {
   std::u16string CharsIn(Range range) const {
     return OutsideCharsOf(buffer.Text(range.from, range.to));
   }
-  int AccessibleOffset(std::size_t position) const;
   void Select(std::size_t newAnchor, std::size_t newCaret, bool keepWantedX = false,
               bool byEdit = false);
-  void TellCaretAndSelection(bool moved, bool selectionChanged);
-  void OfferSelection();
+  void TellCaretAndSelection(bool moved, bool selectionChanged) noexcept;
+  void OfferSelection() noexcept;
   void RestartBlink();
   void Blink();
 
@@ -129,6 +128,11 @@ struct MemoView::State {
   void Changed(Range placed) noexcept;
   void TellEdit(std::size_t at, const std::u16string& removed, std::string_view inserted);
   void ReplaceSelection(std::string_view bytes, EditKind kind) { Edit(Selection(), bytes, kind); }
+  // Characters entering from outside (a key, the clipboard, a drop, an input method, an assistive
+  // tool) replace the selection through the table: line breaks as CR LF, cut at a NUL.
+  void Enter(const QString& chars, EditKind kind) {
+    ReplaceSelection(DocumentBytesFrom(CharsOf(chars)), kind);
+  }
   void UndoOrRedo(bool undo);
   void Copy() const;
   void Cut();
