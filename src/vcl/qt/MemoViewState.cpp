@@ -215,13 +215,34 @@ void MemoView::State::Edit(Range range, std::string_view bytes, EditKind kind) {
   range = {buffer.Snap(range.from), buffer.Snap(range.to)};
   if (range.from == range.to && bytes.empty())
     return;
+  const Range placed = Apply(range, [&] { return buffer.Replace(range, bytes, kind); });
+  Select(placed.to, placed.to, false, true);
+}
+
+// Replaces the bytes of `range` by what `change` puts there (an edit, an undo, a redo) and gives
+// where those are now. Screen readers hear what went and what came, in characters; the text that
+// goes is read before it goes, and only while they listen.
+Range MemoView::State::Apply(Range range, const std::function<Range()>& change) {
   const bool tell = QAccessible::isActive();
   const std::u16string removed = tell ? CharsIn(range) : std::u16string();
-  const Range placed = buffer.Replace(range, bytes, kind);
+  const Range placed = change();
   Changed(placed);
-  if (tell)
-    TellEdit(placed.from, removed, bytes);
-  Select(placed.to, placed.to, false, true);
+  if (!tell)
+    return placed;
+  try {
+    const int offset = AccessibleOffsetOf(buffer, placed.from);
+    if (!removed.empty()) {
+      QAccessibleTextRemoveEvent event(&view, offset, ToQString(removed));
+      QAccessible::updateAccessibility(&event);
+    }
+    if (placed.from != placed.to) {
+      QAccessibleTextInsertEvent event(&view, offset, ToQString(CharsIn(placed)));
+      QAccessible::updateAccessibility(&event);
+    }
+  } catch (const std::bad_alloc&) {
+    // The screen reader misses this change; the text itself is complete.
+  }
+  return placed;
 }
 
 // After a change that left the text at `placed` new from placed.from on.
@@ -236,28 +257,11 @@ void MemoView::State::Changed(Range placed) noexcept {
   UpdateScrollBars();
 }
 
-void MemoView::State::TellEdit(std::size_t at, const std::u16string& removed,
-                               std::string_view inserted) {
-  try {
-    const int offset = AccessibleOffsetOf(buffer, at);
-    if (!removed.empty()) {
-      QAccessibleTextRemoveEvent event(&view, offset, ToQString(removed));
-      QAccessible::updateAccessibility(&event);
-    }
-    if (!inserted.empty()) {
-      QAccessibleTextInsertEvent event(&view, offset, ToQString(OutsideCharsOf(inserted)));
-      QAccessible::updateAccessibility(&event);
-    }
-  } catch (const std::bad_alloc&) {
-    // The screen reader misses this change; the text itself is complete.
-  }
-}
-
 void MemoView::State::UndoOrRedo(bool undo) {
   if (undo ? !buffer.CanUndo() : !buffer.CanRedo())
     return;
-  const Range placed = undo ? buffer.Undo() : buffer.Redo();
-  Changed(placed);
+  const Range placed = Apply(undo ? buffer.UndoRange() : buffer.RedoRange(),
+                             [&] { return undo ? buffer.Undo() : buffer.Redo(); });
   Select(placed.from, placed.to);
 }
 

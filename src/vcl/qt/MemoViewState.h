@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -126,7 +127,7 @@ struct MemoView::State {
   // ---- Editing
   void Edit(Range range, std::string_view bytes, EditKind kind);
   void Changed(Range placed) noexcept;
-  void TellEdit(std::size_t at, const std::u16string& removed, std::string_view inserted);
+  Range Apply(Range range, const std::function<Range()>& change);
   void ReplaceSelection(std::string_view bytes, EditKind kind) { Edit(Selection(), bytes, kind); }
   // Characters entering from outside (a key, the clipboard, a drop, an input method, an assistive
   // tool) replace the selection through the table: line breaks as CR LF, cut at a NUL.
