@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -180,14 +179,14 @@ void MemoView::State::OfferSelection() noexcept {
   if (caret == anchor || !clipboard->supportsSelection())
     return;
   try {
-    const QPointer<MemoView> alive(&view);
-    clipboard->setMimeData(
-        new SelectionOffer([alive, this, offered = Selection(), at = edits]() -> QString {
-          if (!alive)
+    const std::weak_ptr<const bool> alive = lifetime;
+    auto offer = std::make_unique<SelectionOffer>(
+        [alive, this, offered = Selection(), at = edits]() -> QString {
+          if (alive.expired())
             return {};
           return ToQString(CharsIn(edits == at ? offered : Selection()));
-        }),
-        QClipboard::Selection);
+        });
+    clipboard->setMimeData(offer.release(), QClipboard::Selection);
   } catch (const std::bad_alloc&) {
     // Another program's middle click finds the selection offered before.
   }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -95,6 +96,9 @@ struct MemoView::State {
   QTimer blink;
   QString preedit;                    // an input method's text being composed at the caret
   std::optional<std::size_t> dropAt;  // where dragged text would land
+  // Ends with this state, before the view's QObject: the X selection's offer, which may outlive
+  // both, reads the text only while it lasts.
+  std::shared_ptr<const bool> lifetime = std::make_shared<const bool>();
 
   // ---- Geometry and scrolling
   std::size_t TopLine() const;
