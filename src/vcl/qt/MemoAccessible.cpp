@@ -192,40 +192,12 @@ class MemoAccessible : public QAccessibleWidget,
 
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                            int* endOffset) const override {
-    const int count = characterCount();
-    offset = Resolved(offset);
-    Span span;
-    if (offset >= 0 && offset <= count && type != QAccessible::NoBoundary) {
-      if (ByLines(type)) {
-        const std::size_t line = LineOfOffset(Buffer(), offset);
-        if (line > 0)
-          span = LineSpan(Buffer(), line - 1);
-      } else {
-        const int start = offset < count ? ItemAt(Buffer(), offset, type).start : count;
-        if (start > 0)
-          span = ItemAt(Buffer(), start - 1, type);
-      }
-    }
-    return Answer(span, startOffset, endOffset);
+    return Answer(Neighbour(offset, type, false), startOffset, endOffset);
   }
 
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                           int* endOffset) const override {
-    const int count = characterCount();
-    offset = Resolved(offset);
-    Span span;
-    if (offset >= 0 && offset <= count && type != QAccessible::NoBoundary) {
-      if (ByLines(type)) {
-        const std::size_t line = LineOfOffset(Buffer(), offset);
-        if (line + 1 < Buffer().LineCount())
-          span = LineSpan(Buffer(), line + 1);
-      } else if (offset < count) {
-        const int end = ItemAt(Buffer(), offset, type).end;
-        if (end < count)
-          span = ItemAt(Buffer(), end, type);
-      }
-    }
-    return Answer(span, startOffset, endOffset);
+    return Answer(Neighbour(offset, type, true), startOffset, endOffset);
   }
 
   // One font and two colours for the whole text.
@@ -328,6 +300,28 @@ class MemoAccessible : public QAccessibleWidget,
     if (offset == -1)
       return characterCount();
     return offset;
+  }
+
+  // The item of `type` after (or before) the one that holds the character at `offset`; none
+  // past either end. After the text's end there is no item; before it, its last.
+  Span Neighbour(int offset, QAccessible::TextBoundaryType type, bool after) const {
+    const int count = characterCount();
+    offset = Resolved(offset);
+    if (offset < 0 || offset > count || type == QAccessible::NoBoundary)
+      return {};
+    const TextBuffer& buffer = Buffer();
+    if (ByLines(type)) {
+      const std::size_t line = LineOfOffset(buffer, offset);
+      if (after ? line + 1 >= buffer.LineCount() : line == 0)
+        return {};
+      return LineSpan(buffer, after ? line + 1 : line - 1);
+    }
+    if (after) {
+      const int end = offset < count ? ItemAt(buffer, offset, type).end : count;
+      return end < count ? ItemAt(buffer, end, type) : Span{};
+    }
+    const int start = offset < count ? ItemAt(buffer, offset, type).start : count;
+    return start > 0 ? ItemAt(buffer, start - 1, type) : Span{};
   }
 
   // The text of `span`; -1 at both ends and no text when there is no such item.
