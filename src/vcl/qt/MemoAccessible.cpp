@@ -303,7 +303,7 @@ class MemoAccessible : public QAccessibleWidget,
   }
 
   // The item of `type` after (or before) the one that holds the character at `offset`; none
-  // past either end. After the text's end there is no item; before it, its last.
+  // past either end. At the text's end nothing comes after, and the last item comes before.
   Span Neighbour(int offset, QAccessible::TextBoundaryType type, bool after) const {
     const int count = characterCount();
     offset = Resolved(offset);
