@@ -424,33 +424,38 @@ bool TextBuffer::CanRedo() const {
 }
 
 TextBuffer::Range TextBuffer::Undo() {
-  if (undo_.empty())
-    return {};
-  Step& step = undo_.back();
-  if (redo_.size() == redo_.capacity())
-    redo_.reserve(std::max<std::size_t>(16, redo_.size() * 2));
-  MakeRoom(step.removed.size(), CountLineFeeds(step.removed));
-
-  Apply(step.at, step.inserted.size(), step.removed);
-  groupOpen_ = false;
-  const Range range{step.at, step.at + step.removed.size()};
-  redo_.push_back(std::move(step));
-  undo_.pop_back();
-  return range;
+  return Replay(undo_, redo_, false);
 }
 
 TextBuffer::Range TextBuffer::Redo() {
-  if (redo_.empty())
-    return {};
-  Step& step = redo_.back();
-  if (undo_.size() == undo_.capacity())
-    undo_.reserve(std::max<std::size_t>(16, undo_.size() * 2));
-  MakeRoom(step.inserted.size(), CountLineFeeds(step.inserted));
+  return Replay(redo_, undo_, true);
+}
 
-  Apply(step.at, step.removed.size(), step.inserted);
+TextBuffer::Range TextBuffer::UndoRange() const {
+  return undo_.empty() ? Range{}
+                       : Range{undo_.back().at, undo_.back().at + undo_.back().inserted.size()};
+}
+
+TextBuffer::Range TextBuffer::RedoRange() const {
+  return redo_.empty() ? Range{}
+                       : Range{redo_.back().at, redo_.back().at + redo_.back().removed.size()};
+}
+
+// Takes the last step of `from` back, or with `forward` does it again, and moves it to `to`.
+TextBuffer::Range TextBuffer::Replay(std::vector<Step>& from, std::vector<Step>& to, bool forward) {
+  if (from.empty())
+    return {};
+  Step& step = from.back();
+  const std::string& gone = forward ? step.removed : step.inserted;
+  const std::string& placed = forward ? step.inserted : step.removed;
+  if (to.size() == to.capacity())
+    to.reserve(std::max<std::size_t>(16, to.size() * 2));
+  MakeRoom(placed.size(), CountLineFeeds(placed));
+
+  Apply(step.at, gone.size(), placed);
   groupOpen_ = false;
-  const Range range{step.at, step.at + step.inserted.size()};
-  undo_.push_back(std::move(step));
-  redo_.pop_back();
+  const Range range{step.at, step.at + placed.size()};
+  to.push_back(std::move(step));
+  from.pop_back();
   return range;
 }

@@ -83,6 +83,10 @@ class TextBuffer {
   // the text and the history unchanged.
   Range Undo();
   Range Redo();
+  // The range that Undo (Redo) replaces, for a caller that reads its bytes before they go; empty
+  // at 0 when there is nothing to undo (redo).
+  Range UndoRange() const;
+  Range RedoRange() const;
 
  private:
   // One edit as the history keeps it: at `at`, `removed` gave way to `inserted`.
@@ -102,6 +106,7 @@ class TextBuffer {
   void MakeRoom(std::size_t bytes, std::size_t lineFeeds);
   void Apply(std::size_t at, std::size_t removeLength, std::string_view bytes) noexcept;
   Step* JoinableStep(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind);
+  Range Replay(std::vector<Step>& from, std::vector<Step>& to, bool forward);
 
   // The text: bytes_[0, gapStart_) then bytes_[gapEnd_, end); the gap between is the room for
   // edits.

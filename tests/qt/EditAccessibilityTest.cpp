@@ -1,7 +1,8 @@
 // The edit area as assistive tools read it through Qt's accessibility interfaces, on the real
 // window: its role and states, its text with one "\n" for each line break, the caret and the
 // selection that keys make, lines and words, character geometry, and edits made through the
-// interface, which reach the document's bytes.
+// interface, which reach the document's bytes; and what screen readers hear of edits, undo and
+// redo.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -47,6 +49,31 @@ void PrintTo(const Item& item, std::ostream* out) {
 }
 
 const Item kNone{QString(), -1, -1};
+
+// A change of the text as a screen reader hears of it: '-' for removed, '+' for inserted text.
+struct Heard {
+  char change;
+  int offset;
+  QString text;
+  bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& heard, std::ostream* out) {
+  *out << heard.change << heard.offset << " \"" << heard.text.toStdString() << '"';
+}
+
+// What the edit area told of its text changes, while the handler below is installed.
+std::vector<Heard> heard;
+
+void Listen(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::TextRemoved) {
+    const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+    heard.push_back({'-', removed->changePosition(), removed->textRemoved()});
+  } else if (event->type() == QAccessible::TextInserted) {
+    const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+    heard.push_back({'+', inserted->changePosition(), inserted->textInserted()});
+  }
+}
 
 }  // namespace
 
@@ -210,5 +237,37 @@ TEST_F(EditAccessibilityTest, EditsThroughTheInterfaceReachTheDocumentAsOneUndoS
     }
     drive::Press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(documentBytes(), kFileBytes);
+  });
+}
+
+TEST_F(EditAccessibilityTest, UndoAndRedoTellScreenReadersWhatWentAndWhatCame) {
+  // Qt tells of changes only while a screen reader may listen: on an accessibility bus.
+  if (!qEnvironmentVariableIsSet("LUMTEX_ATSPI_SESSION"))
+    GTEST_SKIP() << "no accessibility bus; the test AccessibilityEventsOnABus gives it one";
+  const QString firstLine = QStringLiteral("Zażółć ab\n");
+  const auto heardAfter = [](const std::function<void()>& act) {
+    EXPECT_TRUE(drive::RunOnGui([] { heard.clear(); }));
+    act();
+    return drive::OnGui([] { return heard; }).value_or(std::vector<Heard>());
+  };
+  const auto typeQ = [] { drive::Type(QStringLiteral("Q")); };
+  const auto undo = [] { drive::Press(Qt::Key_Z, Qt::ControlModifier); };
+  const auto redo = [] { drive::Press(Qt::Key_Y, Qt::ControlModifier); };
+  Run([&] {
+    OpenSample();
+    ASSERT_TRUE(drive::WaitUntil([] { return QAccessible::isActive(); }))
+        << "accessibility stayed off on the bus";
+    QAccessible::UpdateHandler previous = nullptr;
+    ASSERT_TRUE(
+        drive::RunOnGui([&previous] { previous = QAccessible::installUpdateHandler(Listen); }));
+    drive::Press(Qt::Key_Home, Qt::ControlModifier);
+    drive::Press(Qt::Key_Down, Qt::ShiftModifier);  // the first line and its line break
+    EXPECT_EQ(heardAfter(typeQ),
+              (std::vector<Heard>{{'-', 0, firstLine}, {'+', 0, QStringLiteral("Q")}}));
+    EXPECT_EQ(heardAfter(undo),
+              (std::vector<Heard>{{'-', 0, QStringLiteral("Q")}, {'+', 0, firstLine}}));
+    EXPECT_EQ(heardAfter(redo),
+              (std::vector<Heard>{{'-', 0, firstLine}, {'+', 0, QStringLiteral("Q")}}));
+    ASSERT_TRUE(drive::RunOnGui([previous] { QAccessible::installUpdateHandler(previous); }));
   });
 }

@@ -14,8 +14,6 @@
 
 #include "CodePage1250.h"
 #include "MemoView.h"
-#include "QtCommon.h"
-#include "SysUtils.h"
 #include "Words.h"
 
 // ---- Offsets ------------------------------------------------------------------------------------
@@ -78,7 +76,7 @@ struct Span {
 
 // A line without its "\n".
 Span LineSpan(const TextBuffer& buffer, std::size_t line) {
-  return {static_cast<int>(LineStartOffset(buffer, line)),
+  return {AccessibleOffsetOf(buffer, buffer.LineStart(line)),
           AccessibleOffsetOf(buffer, buffer.LineEnd(line))};
 }
 
@@ -89,9 +87,7 @@ Span WordSpan(const TextBuffer& buffer, int offset) {
   const TextBuffer::Range word = words::WordAt(buffer, position);
   if (word.from > position || word.to <= position)  // a line break: the word before it came back
     return {offset, offset + 1};
-  // Within a line an offset and a position move together.
-  return {offset - static_cast<int>(position - word.from),
-          offset + static_cast<int>(word.to - position)};
+  return {AccessibleOffsetOf(buffer, word.from), AccessibleOffsetOf(buffer, word.to)};
 }
 
 // The item of `type` that holds the character at `offset`, 0 <= offset < the character count
@@ -196,40 +192,12 @@ class MemoAccessible : public QAccessibleWidget,
 
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                            int* endOffset) const override {
-    const int count = characterCount();
-    offset = Resolved(offset);
-    Span span;
-    if (offset >= 0 && offset <= count && type != QAccessible::NoBoundary) {
-      if (ByLines(type)) {
-        const std::size_t line = LineOfOffset(Buffer(), offset);
-        if (line > 0)
-          span = LineSpan(Buffer(), line - 1);
-      } else {
-        const int start = offset < count ? ItemAt(Buffer(), offset, type).start : count;
-        if (start > 0)
-          span = ItemAt(Buffer(), start - 1, type);
-      }
-    }
-    return Answer(span, startOffset, endOffset);
+    return Answer(Neighbour(offset, type, false), startOffset, endOffset);
   }
 
   QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                           int* endOffset) const override {
-    const int count = characterCount();
-    offset = Resolved(offset);
-    Span span;
-    if (offset >= 0 && offset <= count && type != QAccessible::NoBoundary) {
-      if (ByLines(type)) {
-        const std::size_t line = LineOfOffset(Buffer(), offset);
-        if (line + 1 < Buffer().LineCount())
-          span = LineSpan(Buffer(), line + 1);
-      } else if (offset < count) {
-        const int end = ItemAt(Buffer(), offset, type).end;
-        if (end < count)
-          span = ItemAt(Buffer(), end, type);
-      }
-    }
-    return Answer(span, startOffset, endOffset);
+    return Answer(Neighbour(offset, type, true), startOffset, endOffset);
   }
 
   // One font and two colours for the whole text.
@@ -317,13 +285,7 @@ class MemoAccessible : public QAccessibleWidget,
   // An edit of its own in the undo history, as a paste is; the text enters as typed or pasted
   // text does: through the table, line breaks as CR LF, cut at a NUL.
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    Guarded([&] {
-      const std::string bytes = DocumentBytesFrom(
-          {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
-      view_.Select(PositionOf(startOffset), PositionOf(endOffset));
-      if (!view_.ReplaceSelection(bytes, TextBuffer::EditKind::Other))
-        throw EOutOfMemory("Not enough memory or room for this edit: the text is as it was.");
-    });
+    view_.Replace(PositionOf(startOffset), PositionOf(endOffset), text);
   }
 
  private:
@@ -338,6 +300,28 @@ class MemoAccessible : public QAccessibleWidget,
     if (offset == -1)
       return characterCount();
     return offset;
+  }
+
+  // The item of `type` after (or before) the one that holds the character at `offset`; none
+  // past either end. At the text's end nothing comes after, and the last item comes before.
+  Span Neighbour(int offset, QAccessible::TextBoundaryType type, bool after) const {
+    const int count = characterCount();
+    offset = Resolved(offset);
+    if (offset < 0 || offset > count || type == QAccessible::NoBoundary)
+      return {};
+    const TextBuffer& buffer = Buffer();
+    if (ByLines(type)) {
+      const std::size_t line = LineOfOffset(buffer, offset);
+      if (after ? line + 1 >= buffer.LineCount() : line == 0)
+        return {};
+      return LineSpan(buffer, after ? line + 1 : line - 1);
+    }
+    if (after) {
+      const int end = offset < count ? ItemAt(buffer, offset, type).end : count;
+      return end < count ? ItemAt(buffer, end, type) : Span{};
+    }
+    const int start = offset < count ? ItemAt(buffer, offset, type).start : count;
+    return start > 0 ? ItemAt(buffer, start - 1, type) : Span{};
   }
 
   // The text of `span`; -1 at both ends and no text when there is no such item.

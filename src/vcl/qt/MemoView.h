@@ -6,10 +6,10 @@
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QString>
 
 #include <cstddef>
 #include <memory>
-#include <string_view>
 
 #include "StdCtrls.h"
 #include "TextBuffer.h"
@@ -27,10 +27,10 @@ class MemoView : public QAbstractScrollArea {
   std::size_t Anchor() const;
   // Selects from `anchor` to `caret` (both snapped), scrolls the caret into view and repaints.
   void Select(std::size_t anchor, std::size_t caret);
-  // Replaces the selection by `bytes` (document bytes: CR LF breaks, no NUL) as the user's edit of
-  // `kind`, leaving the caret after them; false, with nothing changed, when there is no memory or
-  // room for the edit.
-  bool ReplaceSelection(std::string_view bytes, TextBuffer::EditKind kind);
+  // Replaces the bytes from `from` to `to` (both snapped) by `chars` entering from outside, as a
+  // paste does: an edit of its own, the caret after it. A failure is told to the user as any
+  // edit's is, with the text as it was.
+  void Replace(std::size_t from, std::size_t to, const QString& chars);
 
   // The rectangle of the character at `position` in the viewport's coordinates (at the text's
   // end or a line's end: a caret-wide rectangle there), and the position nearest a viewport point.
@@ -63,6 +63,7 @@ class MemoView : public QAbstractScrollArea {
 
  private:
   struct State;
+  void OpenContextMenu(const QContextMenuEvent& event);
   TextBuffer& buffer_;
   std::unique_ptr<State> state_;
 };
