@@ -106,7 +106,10 @@ void LoadTextFile(TStrings& lines, const std::filesystem::path& fileName) {
     // The document ends before a NUL byte; cut first, so that loading the same file again is
     // seen as equal and leaves the holder untouched.
     text.resize(line_breaks::LengthBeforeNul(text));
-    if (text.size() == lines.TextLength() && text == lines.Text())
+    bool unchanged = false;
+    if (text.size() == lines.TextLength())
+      lines.UseText([&](std::string_view current) { unchanged = current == text; });
+    if (unchanged)
       return;
     if (!lines.SetText(std::move(text)))
       throw EInvalidOperation("The edit area has no room for the text of " +
@@ -118,7 +121,7 @@ void LoadTextFile(TStrings& lines, const std::filesystem::path& fileName) {
 
 void SaveTextFile(TStrings& lines, const std::filesystem::path& fileName) {
   try {
-    file_access::ReplaceFileContents(fileName, lines.Text());
+    lines.UseText([&](std::string_view text) { file_access::ReplaceFileContents(fileName, text); });
   } catch (const std::bad_alloc&) {
     RaiseOutOfMemory();
   }

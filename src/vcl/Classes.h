@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,9 @@ class TStrings : public TObject {
   virtual std::size_t TextLength() const = 0;
   // The whole text.
   virtual std::string Text() const = 0;
+  // Lends the whole text to `use`, valid while it runs: without a copy where the holder keeps the
+  // bytes themselves, so that a save or a comparison of a large text needs no second one.
+  virtual void UseText(const std::function<void(std::string_view)>& use) { use(Text()); }
   // Replaces the whole text by `text` up to its first NUL byte; false when the holder has no
   // room for it, in which case what it then holds is its own affair.
   virtual bool SetText(std::string text) = 0;

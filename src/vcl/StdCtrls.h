@@ -21,6 +21,7 @@ class TMemoStrings : public TStrings {
   explicit TMemoStrings(TMemo& memo) : memo_(memo) {}
   std::size_t TextLength() const override;
   std::string Text() const override;
+  void UseText(const std::function<void(std::string_view)>& use) override;
   bool SetText(std::string text) override;
 
  protected:

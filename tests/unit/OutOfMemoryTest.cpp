@@ -90,6 +90,19 @@ TEST_F(OutOfMemoryTest, LoadAllocatesTheTextOnce) {
   EXPECT_EQ(buffer.Length(), file.size() + (1 << 14));
 }
 
+// A save writes the text's own bytes, and loading the same file again compares them in place:
+// neither takes a copy of the text.
+TEST_F(OutOfMemoryTest, SaveAndAnUnchangedReloadCopyNoText) {
+  const std::string file = Lines(1 << 14, "\r\n");
+  WriteFileBytes(folder / "in.txt", file);
+  LoadTextFile(memo.Lines(), folder / "in.txt");
+  AllocationWatch watch(0, file.size());
+  SaveTextFile(memo.Lines(), folder / "out.txt");
+  LoadTextFile(memo.Lines(), folder / "in.txt");
+  EXPECT_EQ(watch.LargeCount(), 1u) << "only the reload's read";
+  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), file);
+}
+
 TEST_F(OutOfMemoryTest, PasteKeepsTheTextAtEveryAllocation) {
   const std::string pasted = Lines(5000, "\r\n");
   Seen before;

@@ -305,6 +305,10 @@ std::string TMemoStrings::Text() const {
   return memo_.GetPeer().text.Text();
 }
 
+void TMemoStrings::UseText(const std::function<void(std::string_view)>& use) {
+  use(memo_.GetPeer().text.Contiguous());
+}
+
 bool TMemoStrings::SetText(std::string text) {
   TMemo::Peer& peer = memo_.GetPeer();
   ++peer.setTextCalls;

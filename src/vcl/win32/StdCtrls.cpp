@@ -346,6 +346,11 @@ std::string TMemoStrings::Text() const {
   return text;
 }
 
+// The control's characters are not the document's bytes: they are narrowed into a text first.
+void TMemoStrings::UseText(const std::function<void(std::string_view)>& use) {
+  use(Text());
+}
+
 // The control takes the text of its buffer up to the first NUL character, so a NUL byte ends the
 // text there without a search of ours; only a text that is too long as a whole is measured.
 bool TMemoStrings::SetText(std::string text) {
