@@ -1,4 +1,9 @@
 // The standard dialogs, the notice box and the message box constants.
+//
+// What a backend provides: ShowMessage; TOpenDialog::DoExecute and TColorDialog::DoExecute, which
+// run the platform's dialog on what the common half hands them and answer what the user
+// confirmed; TPrintDialog (constructor, destructor, Execute), whose peer keeps the printer chosen.
+// Every dialog and box is modal to the whole program.
 #pragma once
 
 #include <array>

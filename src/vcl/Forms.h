@@ -1,4 +1,13 @@
 // Forms and the application object.
+//
+// What a backend provides:
+// - TForm: its constructor and destructor, CreateHandle (the window, hidden, scaled to the
+//   screen, with its menu bar and controls), Show and Hide. A close request of the window (title
+//   bar, Alt+F4, the session's end) calls Close.
+// - TApplication: its constructor and destructor, Initialize, Run (shows the main form, runs the
+//   events until Terminate) and Terminate. A failure that reaches an event handler of the backend
+//   goes to HandleException, never further.
+// - ProgramTitle and SystemMessageBox.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,7 @@
 // Colours and fonts.
+//
+// What a backend provides: ColorToRGB, which resolves the system colours as its platform shows
+// them.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,14 @@
 // The standard controls: the multi-line edit area and the push button.
+//
+// What a backend provides (its peers, TMemo::Peer and TButton::Peer):
+// - TMemo: its constructor and destructor, which make and free the peer; SetColor and
+//   FontChanged, which show the new colour or font at once.
+// - TMemoStrings: TextLength, Text, SetText (the whole text, one byte per character, CR LF line
+//   breaks; false when the area has no room) and SetUpdateState (painting off, then on with one
+//   repaint).
+// - TButton: its constructor and destructor. A press of the button, by mouse or key, calls Click.
+// - The edit area's keys: every key that goes down while it has the focus goes to KeyDown first,
+//   and on to the area's own processing unless the handler set the key to 0.
 #pragma once
 
 #include <cstddef>
