@@ -178,8 +178,8 @@ TEST_F(TextFileTest, LoadOfAFileThatReportsSize0TakesAllItHolds) {
     LoadTextFile(lines, file);
     const std::string expected = NormalizeLineBreaks(ReadFileBytes(file));
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(peer.text.size(), expected.size());
-    EXPECT_TRUE(peer.text == expected);
+    EXPECT_EQ(peer.text.Length(), expected.size());
+    EXPECT_TRUE(peer.text.Text() == expected);
   }
 }
 
@@ -584,7 +584,7 @@ TEST_F(TextFileTest, OpenAndSaveOfADeviceNameFail) {
       continue;  // a system that takes it for a file's name
     EXPECT_THROW(LoadTextFile(lines, folder / name), EFOpenError);
     EXPECT_THROW(SaveTextFile(lines, folder / name), EFCreateError);
-    EXPECT_EQ(peer.text, "text");
+    EXPECT_EQ(peer.text.Text(), "text");
     EXPECT_TRUE(folder.Entries().empty());
   }
 }
@@ -620,7 +620,7 @@ TEST_F(TextFileTest, OpenAndSaveOfAPipeOrADeviceFailWithoutOpeningIt) {
     EXPECT_THROW(SaveTextFile(lines, target), EFCreateError);
     char event[sizeof(inotify_event) + NAME_MAX + 1];
     EXPECT_EQ(read(watch.fd, event, sizeof event), -1) << "the target was opened";
-    EXPECT_EQ(peer.text, "text");
+    EXPECT_EQ(peer.text.Text(), "text");
   }
 }
 
