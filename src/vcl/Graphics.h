@@ -23,6 +23,19 @@ constexpr TColor ColorFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t
   return TColor{red} | TColor{green} << 8 | TColor{blue} << 16;
 }
 
+// Places and sizes on the screen, in pixels.
+struct TPoint {
+  int X, Y;
+  bool operator==(const TPoint&) const = default;
+};
+struct TSize {
+  int Width, Height;
+  bool operator==(const TSize&) const = default;
+};
+struct TRect {
+  int Left, Top, Width, Height;
+};
+
 // The plain RGB value of a colour, system colours resolved by the backend.
 TColor ColorToRGB(TColor color);
 
