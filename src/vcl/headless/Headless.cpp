@@ -9,10 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "Executable.h"
 #include "HeadlessScript.h"
 
 // ---- Script state ------------------------------------------------------------------------------
@@ -57,17 +54,6 @@ T TakeAnswer(std::deque<T>& answers, const std::string& what) {
   T answer = std::move(answers.front());
   answers.pop_front();
   return answer;
-}
-
-std::filesystem::path RunningExecutable() {
-#ifdef _WIN32
-  std::wstring path(MAX_PATH, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path;
-#else
-  std::error_code ignored;
-  return std::filesystem::read_symlink("/proc/self/exe", ignored);
-#endif
 }
 
 std::string TitleOfThisProgram() {
@@ -152,7 +138,7 @@ void ShowMessage(const std::string& text) {
 }
 
 std::string ProgramTitle() {
-  return ApplicationTitleFromExeName(headless::RunningExecutable());
+  return ApplicationTitleFromExeName(ExecutablePath());
 }
 
 int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags) {

@@ -16,15 +16,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "Executable.h"
 #include "MemoAccessible.h"
 #include "QtCommon.h"
 
 namespace {
-
-std::filesystem::path ExecutablePath() {
-  std::error_code ignored;
-  return std::filesystem::read_symlink("/proc/self/exe", ignored);
-}
 
 // Linux commands are named in lower case; the title shown for the program starts with a capital
 // all the same, as the Windows program's does.

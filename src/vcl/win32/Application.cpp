@@ -1,7 +1,6 @@
 // The application object on Win32. Sections: the application's window; TApplication; the run
 // loop.
-#include <filesystem>
-
+#include "Executable.h"
 #include "Win32Common.h"
 
 // After windows.h, which it needs.
@@ -10,18 +9,6 @@
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"LumtexApplication";
-
-std::filesystem::path ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 }  // namespace
 
