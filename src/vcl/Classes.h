@@ -20,6 +20,17 @@ class TObject {
   virtual ~TObject() = default;
 };
 
+// The backend's side of a component, its peer. Only the backend completes the peer's type, so the
+// backend makes the peer (MakePeer) and hands over with it the function that destroys it; the
+// common half holds it, and constructs and destroys the component itself.
+template <class Peer>
+using PeerPtr = std::unique_ptr<Peer, void (*)(Peer*)>;
+
+template <class Peer, class... Args>
+PeerPtr<Peer> MakePeer(Args&&... args) {
+  return PeerPtr<Peer>(new Peer(std::forward<Args>(args)...), [](Peer* peer) { delete peer; });
+}
+
 // A set of enumerators with values below 32, in the manner of the classic component sets.
 template <class E>
 class TSet {

@@ -14,6 +14,17 @@ void TControl::SetParent(TWinControl* parent) {
     parent_->children_.push_back(this);
 }
 
+std::vector<TControl*> TWinControl::TabSequence(
+    const std::function<bool(TControl&)>& focusable) const {
+  std::vector<TControl*> order;
+  for (TControl* control : children_)
+    if (control->TabStop && focusable(*control))
+      order.push_back(control);
+  std::stable_sort(order.begin(), order.end(),
+                   [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+  return order;
+}
+
 void TControl::ScaleBounds(int num, int den) {
   const int right = ScaleRounded(Left + Width, num, den);
   const int bottom = ScaleRounded(Top + Height, num, den);

@@ -2,6 +2,7 @@
 // window is created; what changes while the program runs goes through methods.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ class TControl : public TComponent {
   // Scales the bounds by num / den, as a form does whose text is taller or shorter than the
   // layout was made for: the left, top, right and bottom edges are scaled and rounded.
   void ScaleBounds(int num, int den);
+  // Scales the control's own font, if it has one, by num / den on a screen of `dpi`.
+  virtual void ScaleFont(int /*num*/, int /*den*/, int /*dpi*/) {}
+  // Whether the form's scroll range counts the control.
+  virtual bool InScrollRange() const { return true; }
 
   // Bounds in the parent's client area, in pixels.
   int Left = 0;
@@ -39,6 +44,11 @@ class TWinControl : public TControl {
 
   // The child controls in the order they were given this parent.
   const std::vector<TControl*>& ChildControls() const { return children_; }
+
+  // The child controls that Tab visits, in its order: those with TabStop that `focusable` accepts
+  // (the backend knows which have a window that can take the focus), by TabOrder, ties in the
+  // order of ChildControls.
+  std::vector<TControl*> TabSequence(const std::function<bool(TControl&)>& focusable) const;
 
  private:
   friend class TControl;

@@ -1,4 +1,5 @@
-// The backend-independent half of the standard dialogs: filters and what a dialog remembers.
+// The backend-independent half of the standard dialogs: their placement, filters, and what a
+// dialog remembers.
 #include "Dialogs.h"
 
 namespace {
@@ -10,6 +11,10 @@ std::string BareExtension(const std::string& ext) {
 }
 
 }  // namespace
+
+TPoint DialogPosition(const TRect& monitor, int width, int height) {
+  return {monitor.Left + (monitor.Width - width) / 2, monitor.Top + (monitor.Height - height) / 3};
+}
 
 std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
   std::vector<TFilterEntry> entries;

@@ -1,4 +1,10 @@
 // The standard dialogs, the notice box and the message box constants.
+//
+// What a backend provides: ShowMessage, and every dialog and box, placed at DialogPosition on the
+// main form's monitor; TOpenDialog::DoExecute and TColorDialog::DoExecute, which
+// run the platform's dialog on what the common half hands them and answer what the user
+// confirmed; TPrintDialog (constructor, destructor, Execute), whose peer keeps the printer chosen.
+// Every dialog and box is modal to the whole program.
 #pragma once
 
 #include <array>
@@ -16,12 +22,30 @@
 // application title, with one "OK" button.
 void ShowMessage(const std::string& text);
 
-// Flags and answers of the system message box, with the values Windows gives them.
+// Where the standard dialogs and the notice box go: the top-left corner of a window of `width`
+// by `height` centred across the area of the monitor, with a third of the free height above it and
+// two thirds below. The backend measures both and places the window there.
+TPoint DialogPosition(const TRect& monitor, int width, int height);
+
+// What the system message box shows, its buttons and its icon, and its answers (with the values
+// Windows gives them). Flags combine: MsgBox::IconQuestion | MsgBox::YesNo.
 namespace MsgBox {
-constexpr unsigned Ok = 0x00;
-constexpr unsigned YesNo = 0x04;
-constexpr unsigned IconError = 0x10;
-constexpr unsigned IconQuestion = 0x20;
+enum class Buttons { Ok, YesNo };
+enum class Icon { None, Error, Question, Warning };
+struct Flags {
+  Buttons buttons = Buttons::Ok;
+  Icon icon = Icon::None;
+  bool operator==(const Flags&) const = default;
+};
+// Each part comes from the side that names it.
+constexpr Flags operator|(Flags a, Flags b) {
+  return {a.buttons != Buttons::Ok ? a.buttons : b.buttons, a.icon != Icon::None ? a.icon : b.icon};
+}
+constexpr Flags Ok{};
+constexpr Flags YesNo{Buttons::YesNo};
+constexpr Flags IconError{Buttons::Ok, Icon::Error};
+constexpr Flags IconQuestion{Buttons::Ok, Icon::Question};
+constexpr Flags IconWarning{Buttons::Ok, Icon::Warning};
 constexpr int IdOk = 1;
 constexpr int IdYes = 6;
 constexpr int IdNo = 7;

@@ -1,6 +1,7 @@
 // The backend-independent half of forms and the application object.
 #include "Forms.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -99,6 +100,29 @@ void ShowErrorBox(const Exception& e) {
                    MsgBox::IconError | MsgBox::Ok);
 }
 
+TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(NewPeer(*this)) {}
+
+TForm::~TForm() = default;
+
+void TForm::ScaleFontToScreen(int dpi) {
+  if (dpi != PixelsPerInch)
+    font_.SetHeight(ScaleRounded(font_.Height(), dpi, PixelsPerInch));
+}
+
+TSize TForm::ScaleControls(int measuredTextHeight, int dpi) {
+  TSize range{0, 0};
+  for (TControl* control : ChildControls()) {
+    if (measuredTextHeight != TextHeight) {
+      control->ScaleBounds(measuredTextHeight, TextHeight);
+      control->ScaleFont(measuredTextHeight, TextHeight, dpi);
+    }
+    if (control->InScrollRange())
+      range = {std::max(range.Width, control->Left + control->Width),
+               std::max(range.Height, control->Top + control->Height)};
+  }
+  return range;
+}
+
 void TForm::Close() {
   // No close query handler exists, so the query always agrees.
   TCloseAction action = caHide;
@@ -110,6 +134,20 @@ void TForm::Close() {
     Application->Terminate();
   else
     Hide();
+}
+
+TApplication::TApplication() : TComponent(nullptr), title_(ProgramTitle()), peer_(NewPeer(*this)) {
+  Application = this;
+}
+
+// The main form goes first, hidden at once, while the peer that may own its window still lives.
+TApplication::~TApplication() {
+  if (mainForm_) {
+    mainForm_->Hide();
+    DestroyForm(*mainForm_);
+  }
+  if (Application == this)
+    Application = nullptr;
 }
 
 void TApplication::AdoptForm(TForm& form) {

@@ -1,4 +1,13 @@
 // Forms and the application object.
+//
+// What a backend provides:
+// - TForm: NewPeer, CreateHandle (the window, hidden, scaled to the screen by ScaleFontToScreen
+//   and ScaleControls, with its menu bar and controls in TabSequence), Show and Hide. A close
+//   request of the window (title bar, Alt+F4, the session's end) calls Close.
+// - TApplication: NewPeer (which may fail: the constructor then fails), Initialize, Run (shows
+//   the main form, runs the events until Terminate) and Terminate. A failure that reaches an
+//   event handler of the backend goes to HandleException, never further.
+// - ProgramTitle and SystemMessageBox.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +17,7 @@
 
 #include "Classes.h"
 #include "Controls.h"
+#include "Dialogs.h"
 #include "Graphics.h"
 #include "Menus.h"
 #include "SysUtils.h"
@@ -39,13 +49,26 @@ class TForm : public TWinControl {
   int PixelsPerInch = 96;
   int TextHeight = 13;
 
+  // The layout's scaling, which the backend runs while it makes the window. The layout was made
+  // for a screen of PixelsPerInch on which the form's font shows "0" TextHeight pixels high. First
+  // the font follows the real screen's resolution `dpi`; then, given the height of "0" that the
+  // font really has there, the controls follow it, each one's own font by the same ratio. The
+  // window's own size stays as stored. Returns the scroll range: the extent of the controls that
+  // count in it.
+  void ScaleFontToScreen(int dpi);
+  TSize ScaleControls(int measuredTextHeight, int dpi);
+
   struct Peer;
   Peer& GetPeer() { return *peer_; }
 
  private:
+  friend class TApplication;  // which hides its main form before it destroys it
+  // The backend's part.
+  static PeerPtr<Peer> NewPeer(TForm& form);
   void Hide();
+
   TFont font_;
-  std::unique_ptr<Peer> peer_;
+  PeerPtr<Peer> peer_;
 };
 
 // The text of the error box for a failure's message: a "." is appended to a message whose last
@@ -63,9 +86,10 @@ std::string ApplicationTitleFromExeName(const std::filesystem::path& exe);
 // start whose application object could not be made still has a caption for its error box.
 std::string ProgramTitle();
 
-// The system message box with `text`, `caption` and MsgBox flags, modal to the whole program and
-// owned by the application's window while the application object exists; returns the answer.
-int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+// The system message box with `text`, `caption`, and the buttons and icon of `flags`, modal to the
+// whole program and owned by the application's window while the application object exists;
+// returns the answer (MsgBox::IdOk, IdYes, IdNo).
+int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags);
 
 // Shows the error box for `e`: its message by the rule of ExceptionDisplayText, the program's
 // title as caption, the error icon and an OK button. Through the application object while there is
@@ -106,7 +130,7 @@ class TApplication : public TComponent {
   void HandleException();
 
   // The system message box, owned by the application's window (SystemMessageBox).
-  int MessageBoxText(const std::string& text, const std::string& caption, unsigned flags) {
+  int MessageBoxText(const std::string& text, const std::string& caption, MsgBox::Flags flags) {
     return SystemMessageBox(text, caption, flags);
   }
 
@@ -117,13 +141,14 @@ class TApplication : public TComponent {
   Peer& GetPeer() { return *peer_; }
 
  private:
+  static PeerPtr<Peer> NewPeer(TApplication& application);  // the backend's part
   void AdoptForm(TForm& form);
   void DestroyForm(TForm& form);
 
   std::string title_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
-  std::unique_ptr<Peer> peer_;
+  PeerPtr<Peer> peer_;  // after the title, which the peer may show
 };
 
 extern TApplication* Application;

@@ -1,4 +1,7 @@
 // Colours and fonts.
+//
+// What a backend provides: ColorToRGB, which resolves the system colours as its platform shows
+// them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,19 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor ColorFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return TColor{red} | TColor{green} << 8 | TColor{blue} << 16;
 }
+
+// Places and sizes on the screen, in pixels.
+struct TPoint {
+  int X, Y;
+  bool operator==(const TPoint&) const = default;
+};
+struct TSize {
+  int Width, Height;
+  bool operator==(const TSize&) const = default;
+};
+struct TRect {
+  int Left, Top, Width, Height;
+};
 
 // The plain RGB value of a colour, system colours resolved by the backend.
 TColor ColorToRGB(TColor color);

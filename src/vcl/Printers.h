@@ -20,6 +20,8 @@ class EPrinter : public Exception {
 // One document on the printer chosen in the last confirmed use of `printer`. The text is
 // document bytes (Windows-1250), printed in the face and character set of `font` at its size in
 // points. A job that goes before Finish is aborted: nothing of it is printed.
+//
+// What a backend provides: all of TPrintJob, on the printer that TPrintDialog's peer keeps.
 class TPrintJob {
  public:
   // Starts the job named `title`; EPrinter when the printer refuses it.

@@ -1,4 +1,14 @@
 // The standard controls: the multi-line edit area and the push button.
+//
+// What a backend provides (its peers, TMemo::Peer and TButton::Peer):
+// - TMemo: NewPeer; DoColorChanged and DoFontChanged, which show the new colour or font at once
+//   (the common half decides when: only for a value that really changed).
+// - TMemoStrings: TextLength, Text, SetText (the whole text, one byte per character, CR LF line
+//   breaks; false when the area has no room) and SetUpdateState (painting off, then on with one
+//   repaint).
+// - TButton: NewPeer. A press of the button, by mouse or key, calls Click.
+// - The edit area's keys: every key that goes down while it has the focus goes to KeyDown first,
+//   and on to the area's own processing unless the handler set the key to 0.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +57,11 @@ class TMemo : public TWinControl {
   // Raises OnKeyDown for a key that went down while the edit area had the focus.
   void KeyDown(std::uint16_t& key, TShiftState shift);
 
+  // The font scales by its size in points (ScaledFontHeight).
+  void ScaleFont(int num, int den, int dpi) override;
+  // The edit area is laid out by custom alignment, which the form's scroll range leaves out.
+  bool InScrollRange() const override { return false; }
+
   TScrollStyle ScrollBars = TScrollStyle::ssNone;
   bool WordWrap = true;
   bool WantReturns = true;
@@ -59,12 +74,15 @@ class TMemo : public TWinControl {
 
  private:
   friend class TMemoStrings;
-  void FontChanged();
+  // The backend's part.
+  static PeerPtr<Peer> NewPeer(TMemo& memo);
+  void DoColorChanged();
+  void DoFontChanged();
 
   TMemoStrings lines_{*this};
   TColor color_ = clWindow;
   TFont font_;
-  std::unique_ptr<Peer> peer_;
+  PeerPtr<Peer> peer_;
 };
 
 class TButton : public TWinControl {
@@ -82,5 +100,6 @@ class TButton : public TWinControl {
   Peer& GetPeer() { return *peer_; }
 
  private:
-  std::unique_ptr<Peer> peer_;
+  static PeerPtr<Peer> NewPeer(TButton& button);  // the backend's part
+  PeerPtr<Peer> peer_;
 };

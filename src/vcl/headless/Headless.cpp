@@ -9,10 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "Executable.h"
 #include "HeadlessScript.h"
 
 // ---- Script state ------------------------------------------------------------------------------
@@ -59,26 +56,15 @@ T TakeAnswer(std::deque<T>& answers, const std::string& what) {
   return answer;
 }
 
-std::filesystem::path RunningExecutable() {
-#ifdef _WIN32
-  std::wstring path(MAX_PATH, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path;
-#else
-  std::error_code ignored;
-  return std::filesystem::read_symlink("/proc/self/exe", ignored);
-#endif
-}
-
 std::string TitleOfThisProgram() {
   return Application ? Application->Title() : ProgramTitle();
 }
 
 // A box that offers only OK answers itself; any other takes the next scripted answer.
-int ShowBox(BoxKind kind, const std::string& text, const std::string& caption, unsigned flags) {
+int ShowBox(BoxKind kind, const std::string& text, const std::string& caption,
+            MsgBox::Flags flags) {
   TheScript().boxes.push_back({kind, text, caption, flags});
-  constexpr unsigned kButtonsMask = 0x0F;
-  if ((flags & kButtonsMask) == MsgBox::Ok)
+  if (flags.buttons == MsgBox::Buttons::Ok)
     return MsgBox::IdOk;
   return TakeAnswer(TheScript().messageBoxAnswers, "message box \"" + text + "\"");
 }
@@ -148,14 +134,14 @@ using headless::TheScript;
 // ---- Boxes -------------------------------------------------------------------------------------
 
 void ShowMessage(const std::string& text) {
-  headless::ShowBox(headless::BoxKind::Notice, text, headless::TitleOfThisProgram(), 0);
+  headless::ShowBox(headless::BoxKind::Notice, text, headless::TitleOfThisProgram(), {});
 }
 
 std::string ProgramTitle() {
-  return ApplicationTitleFromExeName(headless::RunningExecutable());
+  return ApplicationTitleFromExeName(ExecutablePath());
 }
 
-int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags) {
   return headless::ShowBox(headless::BoxKind::MessageBox, text, caption, flags);
 }
 
@@ -180,7 +166,7 @@ std::optional<std::filesystem::path> AcceptTypedName(std::filesystem::path name,
     int answer =
         headless::ShowBox(headless::BoxKind::MessageBox,
                           name.filename().string() + " already exists.\nDo you want to replace it?",
-                          "Confirm Save As", MsgBox::YesNo | 0x30 /* warning icon */);
+                          "Confirm Save As", MsgBox::YesNo | MsgBox::IconWarning);
     if (answer != MsgBox::IdYes)
       return std::nullopt;
   }
@@ -281,19 +267,15 @@ void TPrintJob::Finish() {
 
 // ---- Edit area and button ----------------------------------------------------------------------
 
-TMemo::TMemo(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>()) {
-  font_.OnChange = [this] { FontChanged(); };
+PeerPtr<TMemo::Peer> TMemo::NewPeer(TMemo&) {
+  return MakePeer<Peer>();
 }
-TMemo::~TMemo() = default;
 
-void TMemo::SetColor(TColor color) {
-  if (color == color_)
-    return;
-  color_ = color;
+void TMemo::DoColorChanged() {
   ++peer_->repaints;
 }
 
-void TMemo::FontChanged() {
+void TMemo::DoFontChanged() {
   ++peer_->repaints;
 }
 
@@ -329,8 +311,9 @@ void TMemoStrings::SetUpdateState(bool updating) {
 
 struct TButton::Peer {};
 
-TButton::TButton(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>()) {}
-TButton::~TButton() = default;
+PeerPtr<TButton::Peer> TButton::NewPeer(TButton&) {
+  return MakePeer<Peer>();
+}
 
 // ---- Form and window creation ------------------------------------------------------------------
 
@@ -344,8 +327,9 @@ void CreateWindowOrFail() {
 
 }  // namespace
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>()) {}
-TForm::~TForm() = default;
+PeerPtr<TForm::Peer> TForm::NewPeer(TForm&) {
+  return MakePeer<Peer>();
+}
 
 void TForm::CreateHandle() {
   if (peer_->created)
@@ -371,15 +355,9 @@ void TForm::Hide() {
 struct TApplication::Peer {};
 
 // The application has a hidden window of its own, as on Windows.
-TApplication::TApplication()
-    : TComponent(nullptr), title_(ProgramTitle()), peer_(std::make_unique<Peer>()) {
+PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication&) {
   CreateWindowOrFail();
-  Application = this;
-}
-
-TApplication::~TApplication() {
-  if (Application == this)
-    Application = nullptr;
+  return MakePeer<Peer>();
 }
 
 void TApplication::Initialize() {}

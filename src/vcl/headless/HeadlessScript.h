@@ -78,7 +78,7 @@ struct ShownBox {
   BoxKind kind;
   std::string text;
   std::string caption;
-  unsigned flags;  // MsgBox:: flags; 0 for a notice
+  MsgBox::Flags flags;  // for a notice: none, MsgBox::Ok
 };
 
 struct ShownColorDialog {

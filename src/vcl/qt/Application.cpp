@@ -16,15 +16,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "Executable.h"
 #include "MemoAccessible.h"
 #include "QtCommon.h"
 
 namespace {
-
-std::filesystem::path ExecutablePath() {
-  std::error_code ignored;
-  return std::filesystem::read_symlink("/proc/self/exe", ignored);
-}
 
 // Linux commands are named in lower case; the title shown for the program starts with a capital
 // all the same, as the Windows program's does.
@@ -147,18 +143,8 @@ std::string ProgramTitle() {
   return TitleOfProgram(ExecutablePath());
 }
 
-TApplication::TApplication() : TComponent(nullptr) {
-  title_ = ProgramTitle();
-  peer_ = std::make_unique<Peer>();
-  Application = this;
-}
-
-TApplication::~TApplication() {
-  if (QWidget* main = MainWindow())
-    main->hide();
-  if (mainForm_)
-    DestroyForm(*mainForm_);
-  Application = nullptr;
+PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication&) {
+  return MakePeer<Peer>();
 }
 
 void TApplication::Initialize() {}
@@ -181,19 +167,26 @@ void TApplication::Terminate() {
 
 // Without the application object there is no Qt to show a box in (a start whose application
 // object could not be made): the text goes to the error output.
-int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags) {
   if (!qApp) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return MsgBox::IdOk;
   }
-  constexpr unsigned kButtonsMask = 0x0F;
-  constexpr unsigned kIconMask = 0xF0;
-  const bool yesNo = (flags & kButtonsMask) == MsgBox::YesNo;
+  const bool yesNo = flags.buttons == MsgBox::Buttons::YesNo;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  if ((flags & kIconMask) == MsgBox::IconQuestion)
-    icon = QMessageBox::Question;
-  else if ((flags & kIconMask) == MsgBox::IconError)
-    icon = QMessageBox::Critical;
+  switch (flags.icon) {
+    case MsgBox::Icon::None:
+      break;
+    case MsgBox::Icon::Error:
+      icon = QMessageBox::Critical;
+      break;
+    case MsgBox::Icon::Question:
+      icon = QMessageBox::Question;
+      break;
+    case MsgBox::Icon::Warning:
+      icon = QMessageBox::Warning;
+      break;
+  }
   QMessageBox box(icon, FromUtf8(caption), FromUtf8(text),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
   box.setTextFormat(Qt::PlainText);

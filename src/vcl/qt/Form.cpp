@@ -10,8 +10,6 @@
 #include <QMoveEvent>
 #include <QScrollArea>
 
-#include <algorithm>
-
 #include "QtCommon.h"
 
 // ---- The window ---------------------------------------------------------------------------------
@@ -46,9 +44,7 @@ void FormWindow::FitIntoFrame() {
 namespace {
 
 void AddMenuItems(QWidget& menu, const TMenuItem& parent) {
-  for (TMenuItem* item : parent.Items()) {
-    if (!item->Visible)
-      continue;
+  for (TMenuItem* item : parent.VisibleItems()) {
     const QString caption = FromUtf8(item->Caption);
     if (item->IsSeparator()) {
       auto* separator = new QAction(&menu);
@@ -74,12 +70,11 @@ void TForm::Peer::Create() {
   if (!form.Icon.empty())
     created->setWindowIcon(QIcon(FromUtf8(":/" + form.Icon + ".png")));
 
-  TFont& formFont = form.Font();
   const int dpi = ScreenDpi();
-  if (dpi != form.PixelsPerInch)
-    formFont.SetHeight(ScaleRounded(formFont.Height(), dpi, form.PixelsPerInch));
-  const QFont font = FontFor(formFont);
-  ScaleToScreen(font);
+  form.ScaleFontToScreen(dpi);
+  const QFont font = FontFor(form.Font());
+  const TSize range = form.ScaleControls(
+      QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("0")).height(), dpi);
 
   auto* scroller = new QScrollArea(created.get());
   scroller->setFrameShape(QFrame::NoFrame);
@@ -90,7 +85,7 @@ void TForm::Peer::Create() {
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   auto* content = new QWidget;
-  content->setMinimumSize(scrollRange_);
+  content->setMinimumSize(range.Width, range.Height);
   content->setFont(font);
   QPalette background = content->palette();
   background.setColor(QPalette::Window, ToQColor(form.Color));
@@ -116,33 +111,11 @@ void TForm::Peer::Create() {
   });
 }
 
-// The layout was made for a screen of PixelsPerInch on which the form's font shows "0" TextHeight
-// pixels high; the controls follow the text height that the font really has.
-void TForm::Peer::ScaleToScreen(const QFont& font) {
-  const int measured = QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("0")).height();
-  const int dpi = ScreenDpi();
-  scrollRange_ = {};
-  for (TControl* control : form.ChildControls()) {
-    ControlPeer* peer = PeerOf(*control);
-    if (measured != form.TextHeight) {
-      control->ScaleBounds(measured, form.TextHeight);
-      if (peer)
-        peer->ScaleFont(measured, form.TextHeight, dpi);
-    }
-    if (peer && peer->InScrollRange())
-      scrollRange_ =
-          scrollRange_.expandedTo({control->Left + control->Width, control->Top + control->Height});
-  }
-}
-
-// The menu bar shows the visible items only; with none, the window has no menu bar at all.
+// An empty bar is no bar on Qt (TMainMenu::Items): the window gets its menu bar widget only for
+// an item to show.
 void TForm::Peer::BuildMenu() {
-  if (!form.Menu)
-    return;
-  const auto& items = form.Menu->Items().Items();
-  if (std::none_of(items.begin(), items.end(), [](TMenuItem* item) { return item->Visible; }))
-    return;
-  AddMenuItems(*window->menuBar(), form.Menu->Items());
+  if (form.Menu && !form.Menu->Items().VisibleItems().empty())
+    AddMenuItems(*window->menuBar(), form.Menu->Items());
 }
 
 void TForm::Peer::CreateControls(QWidget& content) {
@@ -157,23 +130,19 @@ void TForm::Peer::CreateControls(QWidget& content) {
     PeerOf(*order.front())->widget->setFocus();
 }
 
+// Tab visits the controls whose widgets are there.
 std::vector<TControl*> TForm::Peer::TabOrder() const {
-  std::vector<TControl*> order;
-  for (TControl* control : form.ChildControls()) {
-    ControlPeer* peer = PeerOf(*control);
-    if (control->TabStop && peer && peer->widget)
-      order.push_back(control);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
-  return order;
+  return form.TabSequence([](TControl& control) {
+    ControlPeer* peer = PeerOf(control);
+    return peer && peer->widget;
+  });
 }
 
 // ---- TForm --------------------------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {}
-
-TForm::~TForm() = default;
+PeerPtr<TForm::Peer> TForm::NewPeer(TForm& form) {
+  return MakePeer<Peer>(form);
+}
 
 void TForm::CreateHandle() {
   if (!peer_->window)

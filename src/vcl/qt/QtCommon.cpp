@@ -92,8 +92,9 @@ void PlaceOnMainMonitor(QWidget& dialog) {
   if (!dialog.testAttribute(Qt::WA_Resized))
     dialog.adjustSize();
   const QRect area = screen->geometry();
-  dialog.move(area.left() + (area.width() - dialog.width()) / 2,
-              area.top() + (area.height() - dialog.height()) / 3);
+  const TPoint place = DialogPosition({area.left(), area.top(), area.width(), area.height()},
+                                      dialog.width(), dialog.height());
+  dialog.move(place.X, place.Y);
 }
 
 // ---- Colours ------------------------------------------------------------------------------------

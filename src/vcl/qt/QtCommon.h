@@ -71,8 +71,8 @@ QWidget* OwnerWindow();
 // manager would do it.
 int RunModal(QDialog& dialog);
 
-// Sizes `dialog` as it would size itself and places it centred across the monitor of the main
-// window, with a third of the height left free above it and two thirds below.
+// Sizes `dialog` as it would size itself and places it at DialogPosition on the monitor of the main
+// window.
 void PlaceOnMainMonitor(QWidget& dialog);
 
 // ---- Peers --------------------------------------------------------------------------------------
@@ -83,11 +83,6 @@ struct ControlPeer {
   virtual ~ControlPeer();
   // Creates the control's widget in `parent`, whose font is the form's.
   virtual void CreateWidgetIn(QWidget& parent) = 0;
-  // Scales the control's own font, if it has one, by num / den on a screen of `dpi`.
-  virtual void ScaleFont(int, int, int) {}
-  // Whether the form's scroll range counts the control. The edit area is laid out by custom
-  // alignment, which the range leaves out.
-  virtual bool InScrollRange() const { return true; }
 
   QPointer<QWidget> widget;
 };
@@ -123,12 +118,9 @@ struct TForm::Peer {
   std::unique_ptr<FormWindow> window;
 
  private:
-  void ScaleToScreen(const QFont& font);
   void BuildMenu();
   void CreateControls(QWidget& content);
   std::vector<TControl*> TabOrder() const;
-
-  QSize scrollRange_;
 };
 
 // The printer with the settings chosen in the print dialog, kept for the rest of the run so that

@@ -39,12 +39,6 @@ struct TMemo::Peer : ControlPeer {
     widget = view;
   }
 
-  void ScaleFont(int num, int den, int dpi) override {
-    memo.font_.SetHeight(ScaledFontHeight(memo.font_.Height(), num, den, dpi));
-  }
-
-  bool InScrollRange() const override { return false; }
-
   MemoView* View() const { return static_cast<MemoView*>(widget.data()); }
 
   void ApplyLook() {
@@ -56,20 +50,15 @@ struct TMemo::Peer : ControlPeer {
   TextBuffer text;  // the document's bytes
 };
 
-TMemo::TMemo(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {
-  font_.OnChange = [this] { FontChanged(); };
+PeerPtr<TMemo::Peer> TMemo::NewPeer(TMemo& memo) {
+  return MakePeer<Peer>(memo);
 }
 
-TMemo::~TMemo() = default;
-
-void TMemo::SetColor(TColor color) {
-  if (color == color_)
-    return;
-  color_ = color;
+void TMemo::DoColorChanged() {
   peer_->ApplyLook();
 }
 
-void TMemo::FontChanged() {
+void TMemo::DoFontChanged() {
   peer_->ApplyLook();
 }
 
@@ -144,9 +133,9 @@ struct TButton::Peer : ControlPeer {
   TButton& button;
 };
 
-TButton::TButton(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {}
-
-TButton::~TButton() = default;
+PeerPtr<TButton::Peer> TButton::NewPeer(TButton& button) {
+  return MakePeer<Peer>(button);
+}
 
 ControlPeer* PeerOf(TControl& control) {
   if (auto* memo = dynamic_cast<TMemo*>(&control))

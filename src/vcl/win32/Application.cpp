@@ -1,7 +1,6 @@
 // The application object on Win32. Sections: the application's window; TApplication; the run
 // loop.
-#include <filesystem>
-
+#include "Executable.h"
 #include "Win32Common.h"
 
 // After windows.h, which it needs.
@@ -10,18 +9,6 @@
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"LumtexApplication";
-
-std::filesystem::path ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 }  // namespace
 
@@ -131,18 +118,8 @@ std::string ProgramTitle() {
   return ApplicationTitleFromExeName(ExecutablePath());
 }
 
-TApplication::TApplication() : TComponent(nullptr) {
-  title_ = ProgramTitle();
-  peer_ = std::make_unique<Peer>(*this);
-  Application = this;
-}
-
-TApplication::~TApplication() {
-  if (HWND main = MainWindow())
-    ShowWindow(main, SW_HIDE);
-  if (mainForm_)
-    DestroyForm(*mainForm_);
-  Application = nullptr;
+PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication& application) {
+  return MakePeer<Peer>(application);
 }
 
 void TApplication::Initialize() {
@@ -154,13 +131,35 @@ void TApplication::Terminate() {
   PostQuitMessage(0);
 }
 
+namespace {
+
+UINT MessageBoxStyle(MsgBox::Flags flags) {
+  UINT style = flags.buttons == MsgBox::Buttons::YesNo ? MB_YESNO : MB_OK;
+  switch (flags.icon) {
+    case MsgBox::Icon::None:
+      break;
+    case MsgBox::Icon::Error:
+      style |= MB_ICONERROR;
+      break;
+    case MsgBox::Icon::Question:
+      style |= MB_ICONQUESTION;
+      break;
+    case MsgBox::Icon::Warning:
+      style |= MB_ICONWARNING;
+      break;
+  }
+  return style;
+}
+
+}  // namespace
+
 // Before the application object exists, or after it failed to be made, the box has no owner.
-int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags) {
   HWND owner = ApplicationWindow();
   if (owner)
     Application->GetPeer().CentreOnMonitorOf(GetActiveWindow() ? GetActiveWindow() : MainWindow());
   ModalScope modal(owner);
-  return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
+  return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), MessageBoxStyle(flags));
 }
 
 // ---- The run loop -------------------------------------------------------------------------------

@@ -14,9 +14,8 @@ namespace {
 
 // ---- Placement of dialogs -----------------------------------------------------------------------
 
-// While it lives, the first dialog that the thread opens is kept centred across the monitor of
-// `window`, with a third of the height left free above it and two thirds below, whatever size it
-// gives itself while it opens, until the user moves or sizes it.
+// While it lives, the first dialog that the thread opens is kept at DialogPosition on the monitor
+// of `window`, whatever size it gives itself while it opens, until the user moves or sizes it.
 class DialogPlacement {
  public:
   explicit DialogPlacement(HWND window) {
@@ -55,10 +54,12 @@ class DialogPlacement {
       return;
     const auto& position = *reinterpret_cast<const WINDOWPOS*>(message.lParam);
     const RECT& area = monitor_.rcMonitor;
-    const int left = area.left + (area.right - area.left - position.cx) / 2;
-    const int top = area.top + (area.bottom - area.top - position.cy) / 3;
-    if (position.x != left || position.y != top)
-      SetWindowPos(dialog_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const TPoint place =
+        DialogPosition({area.left, area.top, area.right - area.left, area.bottom - area.top},
+                       position.cx, position.cy);
+    if (position.x != place.X || position.y != place.Y)
+      SetWindowPos(dialog_, nullptr, place.X, place.Y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   static inline DialogPlacement* current_ = nullptr;

@@ -56,37 +56,20 @@ void TForm::Peer::Create() {
   UpdateScrollBars();
 }
 
-// The layout was made for a screen of PixelsPerInch on which the form's font shows "0" TextHeight
-// pixels high. The font follows the real screen's resolution, and the controls follow the text
-// height that the font then really has; a control's own font takes the same ratio on its point
-// size. The window's own size stays as stored.
+// The form scales its layout (TForm::ScaleFontToScreen, ScaleControls); the screen's resolution
+// and the font's text height are measured here.
 void TForm::Peer::ScaleToScreen() {
-  TFont& formFont = form.Font();
   int dpi;
   {
     ScreenDC dc;
     dpi = GetDeviceCaps(dc.get(), LOGPIXELSY);
   }
-  if (dpi != form.PixelsPerInch)
-    formFont.SetHeight(MulDiv(formFont.Height(), dpi, form.PixelsPerInch));
-  font = CreateFontFor(formFont);
-  const int measured = MeasureTextHeight(font.get());
-  scrollRange_ = {};
-  for (TControl* control : form.ChildControls()) {
-    ControlPeer* peer = PeerOf(*control);
-    if (measured != form.TextHeight) {
-      control->ScaleBounds(measured, form.TextHeight);
-      if (peer)
-        peer->ScaleFont(measured, form.TextHeight, dpi);
-    }
-    if (peer && peer->InScrollRange()) {
-      scrollRange_.cx = std::max<LONG>(scrollRange_.cx, control->Left + control->Width);
-      scrollRange_.cy = std::max<LONG>(scrollRange_.cy, control->Top + control->Height);
-    }
-  }
+  form.ScaleFontToScreen(dpi);
+  font = CreateFontFor(form.Font());
+  scrollRange_ = form.ScaleControls(MeasureTextHeight(font.get()), dpi);
 }
 
-// The menu shows the visible items only; a menu with none of them is attached all the same.
+// The bar is attached even when it shows no item (TMainMenu::Items).
 UniqueMenu TForm::Peer::BuildMenu() {
   if (!form.Menu)
     return nullptr;
@@ -98,9 +81,7 @@ UniqueMenu TForm::Peer::BuildMenu() {
 }
 
 void TForm::Peer::AppendMenuItems(HMENU menu, const TMenuItem& parent) {
-  for (TMenuItem* item : parent.Items()) {
-    if (!item->Visible)
-      continue;
+  for (TMenuItem* item : parent.VisibleItems()) {
     const std::wstring caption = Widen(item->Caption);
     if (item->IsSeparator()) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -127,17 +108,12 @@ void TForm::Peer::CreateControls() {
 
 // ---- Keyboard focus -----------------------------------------------------------------------------
 
+// Tab visits the controls whose windows are there, enabled and visible.
 std::vector<TControl*> TForm::Peer::TabOrder() const {
-  std::vector<TControl*> order;
-  for (TControl* control : form.ChildControls()) {
-    ControlPeer* peer = PeerOf(*control);
-    if (control->TabStop && peer && peer->window && IsWindowEnabled(peer->window) &&
-        IsWindowVisible(peer->window))
-      order.push_back(control);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
-  return order;
+  return form.TabSequence([](TControl& control) {
+    ControlPeer* peer = PeerOf(control);
+    return peer && peer->window && IsWindowEnabled(peer->window) && IsWindowVisible(peer->window);
+  });
 }
 
 void TForm::Peer::FocusNext(HWND from, bool forward) {
@@ -199,7 +175,7 @@ void TForm::Peer::UpdateScrollBars() {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
-    info.nMax = (bar == SB_HORZ ? scrollRange_.cx : scrollRange_.cy) - 1;
+    info.nMax = (bar == SB_HORZ ? scrollRange_.Width : scrollRange_.Height) - 1;
     info.nPage = bar == SB_HORZ ? client.right : client.bottom;
     SetScrollInfo(window.get(), bar, &info, TRUE);
     ScrollTo(bar, GetScrollPos(window.get(), bar));
@@ -323,9 +299,9 @@ LRESULT TForm::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- TForm --------------------------------------------------------------------------------------
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {}
-
-TForm::~TForm() = default;
+PeerPtr<TForm::Peer> TForm::NewPeer(TForm& form) {
+  return MakePeer<Peer>(form);
+}
 
 void TForm::CreateHandle() {
   if (!peer_->window)

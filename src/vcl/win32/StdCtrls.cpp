@@ -213,10 +213,6 @@ struct TMemo::Peer : ControlPeer {
     ApplyFont();
   }
 
-  void ScaleFont(int num, int den, int dpi) override {
-    memo.font_.SetHeight(ScaledFontHeight(memo.font_.Height(), num, den, dpi));
-  }
-
   HBRUSH ControlColor(HDC dc) override {
     if (!brush)
       brush.reset(CreateSolidBrush(ColorToRGB(memo.color_)));
@@ -224,8 +220,6 @@ struct TMemo::Peer : ControlPeer {
     SetBkColor(dc, ColorToRGB(memo.color_));
     return brush.get();
   }
-
-  bool InScrollRange() const override { return false; }
 
   // A new font is made only when the face, height or character set changed; a new colour needs
   // a repaint alone.
@@ -303,22 +297,17 @@ struct TMemo::Peer : ControlPeer {
   UniqueBrush brush;  // of the background colour; made when first needed
 };
 
-TMemo::TMemo(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {
-  font_.OnChange = [this] { FontChanged(); };
+PeerPtr<TMemo::Peer> TMemo::NewPeer(TMemo& memo) {
+  return MakePeer<Peer>(memo);
 }
 
-TMemo::~TMemo() = default;
-
-void TMemo::SetColor(TColor color) {
-  if (color == color_)
-    return;
-  color_ = color;
+void TMemo::DoColorChanged() {
   peer_->brush.reset();
   if (peer_->window)
     peer_->Repaint();
 }
 
-void TMemo::FontChanged() {
+void TMemo::DoFontChanged() {
   if (peer_->window)
     peer_->ApplyFont();
 }
@@ -407,9 +396,9 @@ struct TButton::Peer : ControlPeer {
   TButton& button;
 };
 
-TButton::TButton(TComponent* owner) : TWinControl(owner), peer_(std::make_unique<Peer>(*this)) {}
-
-TButton::~TButton() = default;
+PeerPtr<TButton::Peer> TButton::NewPeer(TButton& button) {
+  return MakePeer<Peer>(button);
+}
 
 ControlPeer* PeerOf(TControl& control) {
   if (auto* memo = dynamic_cast<TMemo*>(&control))

@@ -144,9 +144,6 @@ struct ControlPeer {
   // Creates the control's window in `parent`; a control without a font of its own shows its
   // text in `parentFont`.
   virtual void CreateWindowIn(HWND parent, int id, HFONT parentFont) = 0;
-  // Scales the control's own font, if it has one, by num / den on a screen of `dpi`
-  // (ScaledFontHeight).
-  virtual void ScaleFont(int /*num*/, int /*den*/, int /*dpi*/) {}
   // A WM_COMMAND notification from the control's window.
   virtual void Command(WORD) {}
   // WM_CTLCOLOREDIT: sets the colours in `dc` and returns the background brush.
@@ -154,9 +151,6 @@ struct ControlPeer {
   // What Enter does while the control has the focus: a button is pressed; false for a control
   // that takes Enter as input.
   virtual bool Press() { return false; }
-  // Whether the form's scroll range counts the control. The edit area is laid out by custom
-  // alignment, which the range leaves out.
-  virtual bool InScrollRange() const { return true; }
 
   HWND window = nullptr;  // owned by the parent window
 };
@@ -197,7 +191,7 @@ struct TForm::Peer {
   void Scroll(int bar, WORD request);
 
   HWND focused_ = nullptr;  // the control that had the focus when the window was deactivated
-  SIZE scrollRange_{};
+  TSize scrollRange_{0, 0};
   POINT scrolled_{};
   std::vector<TMenuItem*> menuCommands_;  // menu command id - kFirstMenuCommand is the index
 };
