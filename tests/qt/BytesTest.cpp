@@ -9,25 +9,14 @@
 #include "Driver.h"
 #include "Fixture.h"
 
-namespace {
-
-// Every byte but CR, LF and NUL, the no-break space and the soft hyphen among them.
-std::string EveryByte() {
-  std::string bytes;
-  for (int byte = 1; byte < 256; ++byte)
-    if (byte != '\r' && byte != '\n')
-      bytes += static_cast<char>(byte);
-  return bytes;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 using BytesTest = LumtexTest;
 
 TEST_F(BytesTest, EveryByteAndMixedLineBreaksSurviveALoadAndASave) {
   const auto opened = folder / "every-byte.txt";
   const auto saved = folder / "saved.txt";
-  const std::string bytes = EveryByte();
+  const std::string bytes = drive::EveryByte();
   drive::WriteBytes(opened, bytes + "\r\n" + bytes + "\r" + bytes + "\n" + bytes + '\0' + "after");
   const std::string normalised = bytes + "\r\n" + bytes + "\r\n" + bytes + "\r\n" + bytes;
   Run([&] {

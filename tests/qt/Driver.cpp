@@ -389,4 +389,12 @@ std::string Windows1250(const QString& text) {
   return bytes;
 }
 
+std::string EveryByte() {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte)
+    if (byte != '\r' && byte != '\n')
+      bytes += static_cast<char>(byte);
+  return bytes;
+}
+
 }  // namespace drive

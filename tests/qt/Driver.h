@@ -136,6 +136,8 @@ class TempFolder {
 
 // Windows-1250 bytes of a text, through the program's own table.
 std::string Windows1250(const QString& text);
+// Every byte but CR, LF and NUL, the no-break space and the soft hyphen among them.
+std::string EveryByte();
 
 template <class T>
 T* WaitForModal() {

@@ -257,18 +257,9 @@ TEST_F(EditTest, KeysAndMouseEditAsADesktopEditAreaDoes) {
 
 // ---- Clipboard and X selection round trips
 
-// Every byte but CR, LF and NUL, the no-break space and the soft hyphen among them.
-std::string EveryByte() {
-  std::string bytes;
-  for (int byte = 1; byte < 256; ++byte)
-    if (byte != '\r' && byte != '\n')
-      bytes += static_cast<char>(byte);
-  return bytes;
-}
-
 TEST_F(EditTest, EveryByteSurvivesTheClipboardAndTheXSelection) {
   const auto file = folder / "bytes.txt";
-  const std::string text = EveryByte() + "\r\n" + EveryByte();
+  const std::string text = drive::EveryByte() + "\r\n" + drive::EveryByte();
   Run([&] {
     Start({text, 0, 0});
     drive::Press(Qt::Key_A, kCtrl);
