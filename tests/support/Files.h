@@ -1,0 +1,31 @@
+// Files for every kind of test: a fresh folder removed with all it holds, and whole-file reads
+// and writes. A file that cannot be read or written throws std::runtime_error, which a test
+// reports as its failure.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+std::string ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
+// A fresh empty folder in `parent` (by default the system's temporary folder), removed with
+// everything in it, read-only files included, when the object goes.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace support
