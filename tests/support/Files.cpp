@@ -11,9 +11,10 @@ std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in)
     throw std::runtime_error("cannot read " + file.string());
+  // Through the stream to its end, not by the file's size: files of the system report size 0.
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  return bytes.str();
+  return std::move(bytes).str();
 }
 
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
@@ -21,6 +22,14 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush())
     throw std::runtime_error("cannot write " + file.string());
+}
+
+Contents FolderContents(const std::filesystem::path& folder) {
+  Contents contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    contents[entry.path().filename()] =
+        entry.is_regular_file() ? ReadBytes(entry.path()) : "(folder)";
+  return contents;
 }
 
 TempFolder::TempFolder(const std::filesystem::path& parent) {
@@ -35,11 +44,21 @@ TempFolder::TempFolder(const std::filesystem::path& parent) {
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
-  // A read-only file or folder must be made writable again before it can be removed everywhere.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+  // A read-only file or folder must be made writable again before it can be removed everywhere;
+  // on Windows this clears its read-only attribute. Each folder is made writable and readable
+  // before the walk enters it.
+  for (std::filesystem::recursive_directory_iterator entry(path_, ignored), end; entry != end;
+       entry.increment(ignored))
+    std::filesystem::permissions(entry->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::set<std::string> TempFolder::Entries() const {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    names.insert(entry.path().filename().string());
+  return names;
 }
 
 }  // namespace support

@@ -7,8 +7,8 @@
 #include "DocumentCommands.h"
 #include "HeadlessScript.h"
 #include "PageLayout.h"
-#include "TestFiles.h"
 #include "Unit1.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class DocumentCommandsTest : public testing::Test {
     return texts;
   }
 
-  TestFolder folder;
+  support::TempFolder folder;
   TApplication application;
 };
 
@@ -101,7 +101,7 @@ TEST_F(DocumentCommandsTest, NewOnAnEmptyUnnamedDocumentStillAsks) {
 
 TEST_F(DocumentCommandsTest, OpenLoadsTheFileAndNamesTheDocument) {
   SetText("unsaved");
-  WriteFileBytes(folder / "in.txt", "a\nb");
+  support::WriteBytes(folder / "in.txt", "a\nb");
   headless::TypeFileName(folder / "in.txt");
   Open();
   EXPECT_EQ(Text(), "a\r\nb");
@@ -142,22 +142,22 @@ TEST_F(DocumentCommandsTest, SaveOfAnUnnamedDocumentRunsSaveAs) {
 
   headless::TypeFileName(folder / "doc.txt");
   Save();
-  EXPECT_EQ(ReadFileBytes(folder / "doc.txt"), "text");
+  EXPECT_EQ(support::ReadBytes(folder / "doc.txt"), "text");
   EXPECT_EQ(CurrentFileName, folder / "doc.txt");
 }
 
 TEST_F(DocumentCommandsTest, SaveOfANamedDocumentWritesWithoutAsking) {
-  WriteFileBytes(folder / "doc.txt", "old");
+  support::WriteBytes(folder / "doc.txt", "old");
   headless::TypeFileName(folder / "doc.txt");
   Open();
   SetText("new");
   Save();
-  EXPECT_EQ(ReadFileBytes(folder / "doc.txt"), "new");
+  EXPECT_EQ(support::ReadBytes(folder / "doc.txt"), "new");
 
   // A file deleted meanwhile is created again under the same name.
   std::filesystem::remove(folder / "doc.txt");
   Save();
-  EXPECT_EQ(ReadFileBytes(folder / "doc.txt"), "new");
+  EXPECT_EQ(support::ReadBytes(folder / "doc.txt"), "new");
   EXPECT_EQ(headless::FileDialogs().size(), 1u);
   EXPECT_TRUE(headless::Boxes().empty());
 }
@@ -168,17 +168,17 @@ TEST_F(DocumentCommandsTest, SaveAsGivesANameWithoutExtensionTheTextExtension) {
   SaveAs();
   EXPECT_EQ(headless::FileDialogs()[0].defaultExt, "txt");
   EXPECT_EQ(CurrentFileName, folder / "letter.txt");
-  EXPECT_EQ(ReadFileBytes(folder / "letter.txt"), "text");
+  EXPECT_EQ(support::ReadBytes(folder / "letter.txt"), "text");
 }
 
 TEST_F(DocumentCommandsTest, SaveAsOntoAnExistingFileIsConfirmedByTheDialogAlone) {
-  WriteFileBytes(folder / "doc.txt", "old");
+  support::WriteBytes(folder / "doc.txt", "old");
   SetText("new");
   headless::TypeFileName(folder / "doc.txt");
   headless::AnswerMessageBox(MsgBox::IdYes);  // the dialog's own "replace?" question
   SaveAs();
   EXPECT_EQ(headless::Boxes().size(), 1u);
-  EXPECT_EQ(ReadFileBytes(folder / "doc.txt"), "new");
+  EXPECT_EQ(support::ReadBytes(folder / "doc.txt"), "new");
 }
 
 TEST_F(DocumentCommandsTest, FailedSaveAsShowsItsNoticeAndStillNamesTheDocument) {
@@ -198,7 +198,7 @@ TEST_F(DocumentCommandsTest, FailedSaveAsShowsItsNoticeAndStillNamesTheDocument)
 }
 
 TEST_F(DocumentCommandsTest, SaveAfterNewRunsSaveAs) {
-  WriteFileBytes(folder / "doc.txt", "old");
+  support::WriteBytes(folder / "doc.txt", "old");
   headless::TypeFileName(folder / "doc.txt");
   Open();
   headless::AnswerMessageBox(MsgBox::IdYes);
@@ -206,13 +206,13 @@ TEST_F(DocumentCommandsTest, SaveAfterNewRunsSaveAs) {
   headless::CancelFileDialog();
   Save();
   EXPECT_EQ(headless::FileDialogs().size(), 2u);
-  EXPECT_EQ(ReadFileBytes(folder / "doc.txt"), "old");
+  EXPECT_EQ(support::ReadBytes(folder / "doc.txt"), "old");
 }
 
 // ---- What the file dialogs remember ------------------------------------------------------------
 
 TEST_F(DocumentCommandsTest, EachDialogStartsWithWhatWasLastConfirmedInIt) {
-  WriteFileBytes(folder / "in.txt", "text");
+  support::WriteBytes(folder / "in.txt", "text");
   headless::TypeFileName(folder / "in.txt", 2);
   Open();
   headless::TypeFileName(folder / "first.txt", 2);

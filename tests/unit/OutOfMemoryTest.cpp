@@ -10,9 +10,9 @@
 #include "FailingAllocator.h"
 #include "HeadlessScript.h"
 #include "SysUtils.h"
-#include "TestFiles.h"
 #include "TextBuffer.h"
 #include "TextFile.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class OutOfMemoryTest : public testing::Test {
  protected:
   void SetUp() override { headless::Reset(); }
 
-  TestFolder folder;
+  support::TempFolder folder;
   TMemo memo{nullptr};
   TextBuffer& buffer = memo.GetPeer().text;
 };
@@ -62,7 +62,7 @@ class OutOfMemoryTest : public testing::Test {
 TEST_F(OutOfMemoryTest, LoadKeepsTheTextAtEveryAllocation) {
   const std::string file = Lines(4096, "\n");  // normalised in place
   const std::filesystem::path path = folder / "in.txt";
-  WriteFileBytes(path, file);
+  support::WriteBytes(path, file);
   Seen before;
   const std::size_t failures = FailEachAllocation(
       [&] {
@@ -83,7 +83,7 @@ TEST_F(OutOfMemoryTest, LoadKeepsTheTextAtEveryAllocation) {
 // The file's bytes are read into one buffer, normalised there, and that buffer becomes the text.
 TEST_F(OutOfMemoryTest, LoadAllocatesTheTextOnce) {
   const std::string file = Lines(1 << 14, "\n");
-  WriteFileBytes(folder / "in.txt", file);
+  support::WriteBytes(folder / "in.txt", file);
   AllocationWatch watch(0, file.size());
   LoadTextFile(memo.Lines(), folder / "in.txt");
   EXPECT_EQ(watch.LargeCount(), 1u);
@@ -94,13 +94,13 @@ TEST_F(OutOfMemoryTest, LoadAllocatesTheTextOnce) {
 // neither takes a copy of the text.
 TEST_F(OutOfMemoryTest, SaveAndAnUnchangedReloadCopyNoText) {
   const std::string file = Lines(1 << 14, "\r\n");
-  WriteFileBytes(folder / "in.txt", file);
+  support::WriteBytes(folder / "in.txt", file);
   LoadTextFile(memo.Lines(), folder / "in.txt");
   AllocationWatch watch(0, file.size());
   SaveTextFile(memo.Lines(), folder / "out.txt");
   LoadTextFile(memo.Lines(), folder / "in.txt");
   EXPECT_EQ(watch.LargeCount(), 1u) << "only the reload's read";
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), file);
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), file);
 }
 
 TEST_F(OutOfMemoryTest, PasteKeepsTheTextAtEveryAllocation) {

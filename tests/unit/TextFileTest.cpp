@@ -32,8 +32,8 @@
 #include "CodePage1250.h"
 #include "HeadlessScript.h"
 #include "SysUtils.h"
-#include "TestFiles.h"
 #include "TextFile.h"
+#include "support/Files.h"
 
 using namespace std::string_literals;
 
@@ -98,7 +98,7 @@ TEST(NormalizeLineBreaks, AgreesWithIndependentOracleOnFuzzSeeds) {
     const std::filesystem::path expected = fuzz / "expected" / "normalize" / seed.path().filename();
     SCOPED_TRACE(seed.path().filename().string());
     ASSERT_TRUE(std::filesystem::exists(expected)) << "run tests/fuzz/normalize_oracle.py";
-    EXPECT_EQ(NormalizeLineBreaks(ReadFileBytes(seed.path())), ReadFileBytes(expected));
+    EXPECT_EQ(NormalizeLineBreaks(support::ReadBytes(seed.path())), support::ReadBytes(expected));
     ++seeds;
   }
   EXPECT_GT(seeds, 0);
@@ -121,7 +121,7 @@ class TextFileTest : public testing::Test {
     EXPECT_TRUE(peer.repaintOn);
   }
 
-  TestFolder folder;
+  support::TempFolder folder;
   TMemo memo{nullptr};
   TMemo::Peer& peer = memo.GetPeer();
   TStrings& lines = memo.Lines();
@@ -136,7 +136,7 @@ class LoadTextFileTest : public TextFileTest, public testing::WithParamInterface
 
 TEST_P(LoadTextFileTest, DocumentIsTheNormalisedTextBeforeAnyNul) {
   StartWith("previous");
-  WriteFileBytes(folder / "in.txt", GetParam().file);
+  support::WriteBytes(folder / "in.txt", GetParam().file);
   LoadTextFile(lines, folder / "in.txt");
   EXPECT_EQ(peer.text.Text(), GetParam().document);
   ExpectRedrawBalanced();
@@ -153,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextFileTest, LoadLeavesAnEqualTextUntouched) {
   StartWith("a\r\nb");
-  WriteFileBytes(folder / "in.txt", "a\nb");
+  support::WriteBytes(folder / "in.txt", "a\nb");
   LoadTextFile(lines, folder / "in.txt");
   EXPECT_EQ(peer.setTextCalls, 0);
   ExpectRedrawBalanced();
 
   // A NUL ends the document, so the same file loaded again is equal as well.
-  WriteFileBytes(folder / "ends-at-nul.txt", "a\r\nb\0c"s);
+  support::WriteBytes(folder / "ends-at-nul.txt", "a\r\nb\0c"s);
   LoadTextFile(lines, folder / "ends-at-nul.txt");
   EXPECT_EQ(peer.setTextCalls, 0);
 }
@@ -176,7 +176,7 @@ TEST_F(TextFileTest, LoadOfAFileThatReportsSize0TakesAllItHolds) {
     ASSERT_EQ(std::filesystem::file_size(file), 0u);
     StartWith("previous");
     LoadTextFile(lines, file);
-    const std::string expected = NormalizeLineBreaks(ReadFileBytes(file));
+    const std::string expected = NormalizeLineBreaks(support::ReadBytes(file));
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(peer.text.Length(), expected.size());
     EXPECT_TRUE(peer.text.Text() == expected);
@@ -191,14 +191,14 @@ TEST_F(TextFileTest, SaveWritesTheTextByteForByte) {
   const std::string text = "first\r\nlone\rbreaks\nkept\r\nno break at the end";
   StartWith(text);
   SaveTextFile(lines, folder / "out.txt");
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), text);
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), text);
   EXPECT_EQ(peer.setTextCalls, 0);
 }
 
 TEST_F(TextFileTest, SavingAnEmptyDocumentEmptiesTheFile) {
-  WriteFileBytes(folder / "out.txt", "old content");
+  support::WriteBytes(folder / "out.txt", "old content");
   SaveTextFile(lines, folder / "out.txt");
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "");
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), "");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
@@ -209,19 +209,19 @@ TEST_F(TextFileTest, EveryByteSurvivesLoadTableAndSave) {
   for (int byte = 1; byte < 256; ++byte)
     if (byte != '\r' && byte != '\n')
       bytes += static_cast<char>(byte);
-  WriteFileBytes(folder / "in.txt", bytes);
+  support::WriteBytes(folder / "in.txt", bytes);
 
   LoadTextFile(lines, folder / "in.txt");
   ASSERT_TRUE(lines.SetText(NarrowCp1250(WidenCp1250(lines.Text()))));
   SaveTextFile(lines, folder / "out.txt");
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), bytes);
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), bytes);
 }
 
 TEST_F(TextFileTest, TextAfterNulIsDroppedOnSave) {
-  WriteFileBytes(folder / "in.txt", "x\0y\nz"s);
+  support::WriteBytes(folder / "in.txt", "x\0y\nz"s);
   LoadTextFile(lines, folder / "in.txt");
   SaveTextFile(lines, folder / "out.txt");
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "x");
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), "x");
 }
 
 // ---- What a save keeps ------------------------------------------------------------------------
@@ -255,15 +255,15 @@ TEST_F(TextFileTest, SaveOfAFileWithTwoNamesWritesBothAndKeepsItsMode) {
     const auto file = folder / "out.txt", other = folder / "other name.txt";
     std::filesystem::remove(file);
     std::filesystem::remove(other);
-    WriteFileBytes(file, c.old_text);
+    support::WriteBytes(file, c.old_text);
     std::filesystem::create_hard_link(file, other);
 #ifndef _WIN32
     std::filesystem::permissions(file, std::filesystem::perms(0640));
 #endif
     StartWith(c.new_text);
     SaveTextFile(lines, file);
-    EXPECT_EQ(ReadFileBytes(file), c.new_text);
-    EXPECT_EQ(ReadFileBytes(other), c.new_text);
+    EXPECT_EQ(support::ReadBytes(file), c.new_text);
+    EXPECT_EQ(support::ReadBytes(other), c.new_text);
     EXPECT_EQ(LinkCount(file), 2u);
 #ifndef _WIN32
     EXPECT_EQ(std::filesystem::status(other).permissions(), std::filesystem::perms(0640));
@@ -280,7 +280,7 @@ TEST_F(TextFileTest, SaveToANameOf250Characters) {
   for (const std::string text : {"first", "second"}) {
     StartWith(text);
     SaveTextFile(lines, folder / name);
-    EXPECT_EQ(ReadFileBytes(folder / name), text);
+    EXPECT_EQ(support::ReadBytes(folder / name), text);
     EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
   }
   LoadTextFile(lines, folder / name);
@@ -293,13 +293,13 @@ TEST_F(TextFileTest, SaveToANameOf250Characters) {
 // a file's list up from its Linux mode and keeps none that is set, so no test here can see it.)
 TEST_F(TextFileTest, SaveKeepsTheFilesAttributes) {
   const auto file = folder / "out.txt";
-  WriteFileBytes(file, "old");
+  support::WriteBytes(file, "old");
   const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   ASSERT_TRUE(SetFileAttributesW(file.c_str(), attributes));
 
   StartWith("new");
   SaveTextFile(lines, file);
-  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(support::ReadBytes(file), "new");
   EXPECT_EQ(GetFileAttributesW(file.c_str()) & attributes, attributes);
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
@@ -310,7 +310,7 @@ TEST_F(TextFileTest, SaveAsRootKeepsTheOwnerAndGroupOfAnotherUsersFile) {
   if (geteuid() != 0)
     GTEST_SKIP() << "only root may give a file to another user";
   const auto file = folder / "out.txt";
-  WriteFileBytes(file, "old");
+  support::WriteBytes(file, "old");
   ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   StartWith("new");
@@ -320,7 +320,7 @@ TEST_F(TextFileTest, SaveAsRootKeepsTheOwnerAndGroupOfAnotherUsersFile) {
   EXPECT_EQ(status.st_uid, 65534u);
   EXPECT_EQ(status.st_gid, 65534u);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(support::ReadBytes(file), "new");
 }
 
 // Extended attributes come along, the access control list among them, where the file system
@@ -339,7 +339,7 @@ TEST_F(TextFileTest, SaveKeepsExtendedAttributesAndTheAccessControlList) {
                                                             {"system.posix_acl_access", acl}};
 
   const auto file = folder / "out.txt";
-  WriteFileBytes(file, "old");
+  support::WriteBytes(file, "old");
   std::vector<std::pair<std::string, std::string> > held;
   for (const auto& [name, value] : attributes)
     if (setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0) == 0)
@@ -349,7 +349,7 @@ TEST_F(TextFileTest, SaveKeepsExtendedAttributesAndTheAccessControlList) {
 
   StartWith("new");
   SaveTextFile(lines, file);
-  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(support::ReadBytes(file), "new");
   for (const auto& [name, value] : held) {
     SCOPED_TRACE(name);
     std::string got(256, '\0');
@@ -398,12 +398,12 @@ TEST_F(TextFileTest, SaveIntoAFolderThatRefusesTheNewFileWritesTheFileInPlace) {
     const auto locked = folder / c.name;
     const auto file = locked / "doc.txt";
     std::filesystem::create_directory(locked);
-    WriteFileBytes(file, "old content");
+    support::WriteBytes(file, "old content");
     ASSERT_EQ(chmod(file.c_str(), 0666), 0);
     ASSERT_EQ(chmod(locked.c_str(), c.folderMode), 0);
     StartWith("new content, longer than the old");
     EXPECT_TRUE(SavedAsUnprivileged([&] { SaveTextFile(lines, file); }));
-    EXPECT_EQ(ReadFileBytes(file), "new content, longer than the old");
+    EXPECT_EQ(support::ReadBytes(file), "new content, longer than the old");
     EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0666));
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(std::set<std::filesystem::path>(std::filesystem::directory_iterator(locked), {}),
@@ -415,14 +415,14 @@ TEST_F(TextFileTest, SaveIntoAFolderThatRefusesTheNewFileWritesTheFileInPlace) {
 // power loss.
 TEST_F(TextFileTest, SaveFlushesTheFolderAfterTheNewFileTookTheName) {
   const auto file = folder / "doc.txt";
-  WriteFileBytes(file, "old");
+  support::WriteBytes(file, "old");
   struct stat folderStatus {};
   ASSERT_EQ(stat(folder.Path().c_str(), &folderStatus), 0);
   std::vector<std::string> fileAtFolderFlush;
   onFsync = [&](int fd) {
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_ino == folderStatus.st_ino)
-      fileAtFolderFlush.push_back(ReadFileBytes(file));
+      fileAtFolderFlush.push_back(support::ReadBytes(file));
   };
   StartWith("new");
   SaveTextFile(lines, file);
@@ -455,7 +455,7 @@ TEST_F(TextFileTest, SaveThroughALinkToAMissingFileCreatesThatFileAndKeepsTheLin
     for (const std::string text : {"first", "second save"}) {
       StartWith(text);
       SaveTextFile(lines, folder / "link");
-      EXPECT_EQ(ReadFileBytes(c.file), text);
+      EXPECT_EQ(support::ReadBytes(c.file), text);
     }
     for (const auto& [name, leadsTo] : c.links)
       EXPECT_EQ(std::filesystem::read_symlink(folder / name), leadsTo);
@@ -482,7 +482,7 @@ TEST_F(TextFileTest, LoadOfAMissingFileOrAFolderFailsToOpenAndTouchesNothing) {
 TEST_F(TextFileTest, LoadOfAFileOf2GiBFailsToOpenAndKeepsTheText) {
   StartWith("kept");
   {
-    WriteFileBytes(folder / "huge.txt", "");
+    support::WriteBytes(folder / "huge.txt", "");
     std::filesystem::resize_file(folder / "huge.txt", std::uintmax_t{1} << 31);  // sparse
   }
   EXPECT_THROW(LoadTextFile(lines, folder / "huge.txt"), EFOpenError);
@@ -493,7 +493,7 @@ TEST_F(TextFileTest, LoadOfAFileOf2GiBFailsToOpenAndKeepsTheText) {
 TEST_F(TextFileTest, LoadBeyondTheHoldersCapacityFailsAndRepaintsAgain) {
   StartWith("kept");
   peer.capacity = 3;
-  WriteFileBytes(folder / "in.txt", "four");
+  support::WriteBytes(folder / "in.txt", "four");
   EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EInvalidOperation);
   EXPECT_EQ(peer.text.Text(), "kept");
   ExpectRedrawBalanced();
@@ -507,14 +507,14 @@ TEST_F(TextFileTest, SaveIntoAMissingFolderFailsToCreate) {
 
 TEST_F(TextFileTest, SaveOverAReadOnlyFileFailsToCreateAndLeavesIt) {
   StartWith("new text");
-  WriteFileBytes(folder / "out.txt", "old content");
+  support::WriteBytes(folder / "out.txt", "old content");
   std::filesystem::permissions(folder / "out.txt",
                                std::filesystem::perms::owner_write |
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
   EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EFCreateError);
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), "old content");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
@@ -531,9 +531,9 @@ class TextBeyondMemory : public TStrings {
 
 TEST_F(TextFileTest, SaveWithoutMemoryForTheTextFailsAndLeavesTheFile) {
   TextBeyondMemory holder;
-  WriteFileBytes(folder / "out.txt", "old content");
+  support::WriteBytes(folder / "out.txt", "old content");
   EXPECT_THROW(SaveTextFile(holder, folder / "out.txt"), EOutOfMemory);
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), "old content");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
@@ -552,7 +552,7 @@ struct HeldFile {
 
 TEST_F(TextFileTest, LoadOfAFileThatAnotherHoldsForWritingFailsToOpen) {
   StartWith("kept");
-  WriteFileBytes(folder / "in.txt", "text");
+  support::WriteBytes(folder / "in.txt", "text");
   HeldFile writer(folder / "in.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
   EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EFOpenError);
@@ -561,13 +561,13 @@ TEST_F(TextFileTest, LoadOfAFileThatAnotherHoldsForWritingFailsToOpen) {
 
 TEST_F(TextFileTest, SaveOverAFileThatAnotherHoldsOpenFailsToCreateAndLeavesIt) {
   StartWith("new text");
-  WriteFileBytes(folder / "out.txt", "old content");
+  support::WriteBytes(folder / "out.txt", "old content");
   {
     HeldFile holder(folder / "out.txt", GENERIC_READ, 0);
     ASSERT_NE(holder.handle, INVALID_HANDLE_VALUE);
     EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EFCreateError);
   }
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), "old content");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
@@ -647,12 +647,12 @@ class FileSizeLimit {
 
 TEST_F(TextFileTest, ShortWriteFailsAndLeavesTheOldFileAndNoOther) {
   StartWith(std::string(1 << 20, 'x'));
-  WriteFileBytes(folder / "out.txt", "old content");
+  support::WriteBytes(folder / "out.txt", "old content");
   {
     FileSizeLimit limit(64 * 1024);
     EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EWriteError);
   }
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), "old content");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.txt"});
 }
 
@@ -660,14 +660,14 @@ TEST_F(TextFileTest, ShortWriteFailsAndLeavesTheOldFileAndNoOther) {
 // back to its old bytes, which both names still show.
 TEST_F(TextFileTest, ShortWriteIntoAFileWithTwoNamesLeavesTheOldBytes) {
   StartWith(std::string(1 << 20, 'x'));
-  WriteFileBytes(folder / "out.txt", "old content");
+  support::WriteBytes(folder / "out.txt", "old content");
   std::filesystem::create_hard_link(folder / "out.txt", folder / "other.txt");
   {
     FileSizeLimit limit(64 * 1024);
     EXPECT_THROW(SaveTextFile(lines, folder / "out.txt"), EWriteError);
   }
-  EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "old content");
-  EXPECT_EQ(ReadFileBytes(folder / "other.txt"), "old content");
+  EXPECT_EQ(support::ReadBytes(folder / "out.txt"), "old content");
+  EXPECT_EQ(support::ReadBytes(folder / "other.txt"), "old content");
   EXPECT_EQ(folder.Entries(), (std::set<std::string>{"out.txt", "other.txt"}));
 }
 
