@@ -12,6 +12,7 @@
 
 #include "HeadlessScript.h"
 #include "TextFile.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ void WriteLfFile(const std::filesystem::path& path, std::size_t size) {
 
 int main(int argc, char** argv) {
   const std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "lumtex-peak.txt";
+  const support::TempFolder folder;
+  const std::filesystem::path path = folder / "peak.txt";
   WriteLfFile(path, mib << 20);
   const double fileMiB = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
 
@@ -41,7 +43,6 @@ int main(int argc, char** argv) {
   TMemo memo(nullptr);
   LoadTextFile(memo.Lines(), path);
   const long peak = PeakKiB();
-  std::filesystem::remove(path);
 
   const double textMiB = static_cast<double>(memo.Lines().TextLength()) / (1 << 20);
   const double loadMiB = static_cast<double>(peak - before) / 1024;

@@ -7,8 +7,7 @@
 //   x_read        time / a plain read of the same file into a newly allocated buffer.
 // Every figure is the best of a few runs, the baselines run in turn with the operation. Peers
 // (unix2dos, Python's universal newlines) convert the same file to another file. scripts/bench runs
-// this and prints the counters as a table. Sections: texts and files; timing; benchmarks;
-// registration.
+// this and prints the counters as a table. Sections: texts; timing; benchmarks; registration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,31 +27,15 @@
 #include "LineBreaks.h"
 #include "TextBuffer.h"
 #include "TextFile.h"
+#include "support/Files.h"
 
 namespace {
 
-// ---- Texts and files ---------------------------------------------------------------------------
+// ---- Texts -------------------------------------------------------------------------------------
 
 using bench::Breaks;
 using bench::kMiB;
 using bench::MakeText;
-
-// A file holding `text`, removed when the object goes.
-class BenchFile {
- public:
-  BenchFile(const char* name, const std::string& text)
-      : path_(std::filesystem::temp_directory_path() / name) {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
-  }
-  BenchFile(const BenchFile&) = delete;
-  BenchFile& operator=(const BenchFile&) = delete;
-  ~BenchFile() { std::filesystem::remove(path_); }
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // ---- Timing ------------------------------------------------------------------------------------
 
@@ -139,9 +121,11 @@ void Memcpy(benchmark::State& state, std::size_t size) {
 }
 
 void Read(benchmark::State& state, std::size_t size) {
-  const BenchFile file("lumtex-bench-read.txt", MakeText(size, Breaks::Lf));
+  const support::TempFolder folder;
+  const std::filesystem::path file = folder / "read.txt";
+  support::WriteBytes(file, MakeText(size, Breaks::Lf));
   Measure(
-      state, size, size, [] {}, [&] { ReadIntoNewBuffer(file.Path()); }, file.Path());
+      state, size, size, [] {}, [&] { ReadIntoNewBuffer(file); }, file);
 }
 
 // `room`: the text comes in a buffer with room for the bytes added, as a load reads it, and is
@@ -208,20 +192,22 @@ void Keep(benchmark::State& state, std::size_t size, bool outside) {
 
 void Load(benchmark::State& state, std::size_t size, Breaks breaks) {
   const std::string text = MakeText(size, breaks);
-  const BenchFile file("lumtex-bench-load.txt", text);
+  const support::TempFolder folder;
+  const std::filesystem::path file = folder / "load.txt";
+  support::WriteBytes(file, text);
   TMemo memo(nullptr);
   Measure(
       state, size, size + line_breaks::CountAdded(text), [&] { memo.Lines().Clear(); },
-      [&] { LoadTextFile(memo.Lines(), file.Path()); }, file.Path());
+      [&] { LoadTextFile(memo.Lines(), file); }, file);
 }
 
 void Save(benchmark::State& state, std::size_t size) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "lumtex-save.txt";
+  const support::TempFolder folder;
+  const std::filesystem::path path = folder / "save.txt";
   TMemo memo(nullptr);
   memo.Lines().SetText(MakeText(size, Breaks::CrLf));
   Measure(
       state, size, size, [] {}, [&] { SaveTextFile(memo.Lines(), path); });
-  std::filesystem::remove(path);
 }
 
 // A text as a load hands it over: in a buffer with room for a sixteenth more, as the read leaves.
@@ -291,14 +277,13 @@ void TypeRun(benchmark::State& state, std::size_t size) {
 
 // Another program converting the LF file to a CR LF file; a failed run stops the benchmark.
 void Peer(benchmark::State& state, std::size_t size, const std::string& command) {
-  const BenchFile file("lumtex-bench-peer.txt", MakeText(size, Breaks::Lf));
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "lumtex-peer-out.txt";
-  const std::string line = command + " '" + file.Path().string() + "' '" + out.string() + "'";
+  const support::TempFolder folder;
+  const std::filesystem::path file = folder / "peer.txt", out = folder / "peer-out.txt";
+  support::WriteBytes(file, MakeText(size, Breaks::Lf));
+  const std::string line = command + " '" + file.string() + "' '" + out.string() + "'";
   bool failed = false;
   Measure(
-      state, size, size, [] {}, [&] { failed = failed || std::system(line.c_str()) != 0; },
-      file.Path());
-  std::filesystem::remove(out);
+      state, size, size, [] {}, [&] { failed = failed || std::system(line.c_str()) != 0; }, file);
   if (failed)
     state.SkipWithError(("failed: " + command).c_str());
 }

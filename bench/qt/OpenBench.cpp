@@ -55,6 +55,7 @@
 #include "Forms.h"
 #include "QtCommon.h"
 #include "Unit1.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -505,8 +506,7 @@ void Progress(const BenchFile& file, const char* side, int run, const Run& measu
 }
 
 int Drive(const std::map<std::string, int>& runsOf, std::chrono::seconds limit) {
-  char pattern[] = "/tmp/lumtex-open-bench.XXXXXX";
-  const std::filesystem::path folder = ::mkdtemp(pattern);
+  const support::TempFolder folder;
   for (const BenchFile& file : kFiles) {
     const auto chosen = runsOf.find(file.key);
     if (chosen == runsOf.end())
@@ -516,13 +516,14 @@ int Drive(const std::map<std::string, int>& runsOf, std::chrono::seconds limit) 
     {
       const std::string text = bench::MakeText(file.mib * bench::kMiB, file.breaks, true);
       length = text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-      std::ofstream(folder / name, std::ios::binary) << text;
+      support::WriteBytes(folder / name, text);
     }
     const std::string keys = std::to_string(static_cast<int>(file.keys));
     std::vector<Run> lumtex, bare;
     for (int run = 1; run <= chosen->second; ++run) {
-      lumtex.push_back(RunMeasuring(
-          {"lumtex_qt_open_bench", "--lumtex", name, std::to_string(length), keys}, folder, limit));
+      lumtex.push_back(
+          RunMeasuring({"lumtex_qt_open_bench", "--lumtex", name, std::to_string(length), keys},
+                       folder.Path(), limit));
       Progress(file, "lumtex", run, lumtex.back());
       const std::string size = lumtex.back().texts["size"];
       const std::size_t space = size.find(' ');
@@ -532,7 +533,7 @@ int Drive(const std::map<std::string, int>& runsOf, std::chrono::seconds limit) 
       }
       bare.push_back(RunMeasuring({"lumtex_qt_open_bench", "--bare", name, size.substr(0, space),
                                    size.substr(space + 1), lumtex.back().texts["font"], keys},
-                                  folder, limit));
+                                  folder.Path(), limit));
       Progress(file, "bare", run, bare.back());
     }
     std::filesystem::remove(folder / name);
@@ -544,7 +545,6 @@ int Drive(const std::map<std::string, int>& runsOf, std::chrono::seconds limit) 
         kKeysNamed[static_cast<int>(file.keys)], Summary(lumtex).c_str(), Summary(bare).c_str());
     std::fflush(stdout);
   }
-  std::filesystem::remove_all(folder);
   return 0;
 }
 

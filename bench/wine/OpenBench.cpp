@@ -30,6 +30,7 @@
 #include "LineBreaks.h"
 #include "TextFile.h"
 #include "Unit1.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ struct BenchFile {
   std::size_t shown_length;  // in Lumtex, where every line break is CR LF
 };
 
-BenchFile MakeFile(const e2e::TempFolder& folder, std::size_t size, bench::Breaks breaks,
+BenchFile MakeFile(const support::TempFolder& folder, std::size_t size, bench::Breaks breaks,
                    const std::wstring& name) {
   std::string bytes = bench::MakeText(size, breaks, true);
   const auto path = folder / name;
-  e2e::WriteBytes(path, bytes);
+  support::WriteBytes(path, bytes);
   return {path, size, size + line_breaks::CountAdded(bytes)};
 }
 
@@ -83,13 +84,13 @@ double TimeOpen(e2e::Lumtex& program, const std::function<void()>& open,
   return SecondsSince(start);
 }
 
-double TimeLumtexOpen(const e2e::TempFolder& folder, const BenchFile& file) {
+double TimeLumtexOpen(const support::TempFolder& folder, const BenchFile& file) {
   e2e::Lumtex lumtex(folder.Path());
   return TimeOpen(
       lumtex, [&] { lumtex.User().Click(lumtex.Button(L"Open")); }, file.path, file.shown_length);
 }
 
-double TimeNotepadOpen(const e2e::TempFolder& folder, const BenchFile& file) {
+double TimeNotepadOpen(const support::TempFolder& folder, const BenchFile& file) {
   wchar_t system[MAX_PATH];
   GetSystemDirectoryW(system, MAX_PATH);
   e2e::Lumtex notepad(folder.Path(), std::filesystem::path(system) / L"notepad.exe", L"Notepad");
@@ -172,7 +173,7 @@ class TimedLumtexWindow {
 // ---- The table ---------------------------------------------------------------------------------
 
 int Run(int runs) {
-  const e2e::TempFolder folder;
+  const support::TempFolder folder;
   std::printf(
       "Best of %d runs. Own work = Lumtex's load in this process minus its time in the edit "
       "control; its share is of the open in Lumtex.exe.\n\n",

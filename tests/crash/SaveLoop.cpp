@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <regex>
@@ -21,6 +20,7 @@
 
 #include "FileAccess.h"
 #include "SaverProcess.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -35,20 +35,11 @@ std::string Text(int number) {
   return text;
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::error_code missing;
-  const std::uintmax_t size = std::filesystem::file_size(file, missing);
-  std::string bytes(missing ? 0 : size, '\0');
-  std::ifstream(file, std::ios::binary)
-      .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
 // Saves the two texts in turn, starting with the one the file does not hold, so that every save
 // changes the file; says "saving" once it starts the first.
 int Save(const std::filesystem::path& file) {
   const std::string texts[] = {Text(0), Text(1)};
-  const int first = ReadFile(file) == texts[0] ? 1 : 0;
+  const int first = support::ReadBytes(file) == texts[0] ? 1 : 0;
   std::puts("saving");
   std::fflush(stdout);
   for (int saved = first;; saved = 1 - saved)
@@ -64,7 +55,7 @@ std::string Check(const std::filesystem::path& file, const std::string texts[2],
   if (!std::filesystem::exists(file)) {
     fault = "the file is missing";
   } else {
-    const std::string bytes = ReadFile(file);
+    const std::string bytes = support::ReadBytes(file);
     if (bytes == texts[0])
       ++found["first"];
     else if (bytes == texts[1])
@@ -89,10 +80,7 @@ std::string Check(const std::filesystem::path& file, const std::string texts[2],
 }
 
 int CrashLoop(int kills) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("lumtex-save-crash-" + std::to_string(std::random_device()()));
-  std::filesystem::create_directory(folder);
+  const support::TempFolder folder;
   const std::filesystem::path file = folder / "doc.txt";
   const std::string texts[] = {Text(0), Text(1)};
 
@@ -113,7 +101,6 @@ int CrashLoop(int kills) {
     saver.Kill();
     fault = Check(file, texts, found);
   }
-  std::filesystem::remove_all(folder);
   if (!fault.empty()) {
     std::printf("kill %d of a save: %s\n", kill - 1, fault.c_str());
     return 1;

@@ -21,18 +21,18 @@ TEST_F(DocumentTest, SavesTypedPolishLettersAsWindows1250FirstThroughTheDialogTh
 
   app.ChooseFile(L"Save", file);  // unnamed: Save asks for the name
   app.WaitUntilIdle();
-  EXPECT_EQ(e2e::ReadBytes(file), e2e::Windows1250(kPolishInMemo));
+  EXPECT_EQ(support::ReadBytes(file), e2e::Windows1250(kPolishInMemo));
 
   TypeIntoMemo(L" Żółw");
   app.User().Click(app.Button(L"Save"));  // named now: no dialog
-  EXPECT_EQ(e2e::ReadBytes(file), e2e::Windows1250(kPolishInMemo + L" Żółw"));
+  EXPECT_EQ(support::ReadBytes(file), e2e::Windows1250(kPolishInMemo + L" Żółw"));
   EXPECT_TRUE(NoDialogIsOpen());
   EXPECT_EQ(e2e::Text(app.MainWindow()), L"Lumtex v0.1");
 }
 
 TEST_F(DocumentTest, OpenNormalisesLineBreaksAndTiesTheDocumentToTheFile) {
   const auto file = folder / L"opened.txt";
-  e2e::WriteBytes(file, "Ala\r\nma\nkota\r\xbf\xf3\xb3\xe6");
+  support::WriteBytes(file, "Ala\r\nma\nkota\r\xbf\xf3\xb3\xe6");
   app.User().Type(L"never saved");
 
   app.ChooseFile(L"Open", file);
@@ -41,7 +41,7 @@ TEST_F(DocumentTest, OpenNormalisesLineBreaksAndTiesTheDocumentToTheFile) {
 
   TypeIntoMemo(L"!");
   app.User().Click(app.Button(L"Save"));  // tied to the opened file: no dialog
-  EXPECT_EQ(e2e::ReadBytes(file), "Ala\r\nma\r\nkota\r\n\xbf\xf3\xb3\xe6!");
+  EXPECT_EQ(support::ReadBytes(file), "Ala\r\nma\r\nkota\r\n\xbf\xf3\xb3\xe6!");
   EXPECT_TRUE(NoDialogIsOpen());
 }
 
@@ -72,7 +72,7 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
   app.User().Type(L"new");
   for (const Case& c : {Case{IDNO, "old"}, Case{IDYES, "new"}}) {
     SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
-    e2e::WriteBytes(file, "old");
+    support::WriteBytes(file, "old");
 
     app.User().Click(app.Button(L"Save As..."));
     const HWND dialog = app.WaitForFileDialog();
@@ -84,21 +84,21 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
       e2e::PressDialogButton(dialog, IDCANCEL);
     }
     app.WaitUntilIdle();
-    EXPECT_EQ(e2e::ReadBytes(file), c.bytes_after);
+    EXPECT_EQ(support::ReadBytes(file), c.bytes_after);
   }
 }
 
 // A file with a second name (a hard link) keeps it: both names show the saved text.
 TEST_F(DocumentTest, SaveOfAFileWithTwoNamesWritesBoth) {
   const auto file = folder / L"doc.txt", other = folder / L"other name.txt";
-  e2e::WriteBytes(file, "old");
+  support::WriteBytes(file, "old");
   ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
   app.ChooseFile(L"Open", file);
   app.WaitUntilIdle();
   TypeIntoMemo(L" new");
   app.User().Click(app.Button(L"Save"));
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::FolderContents(folder.Path()),
-            (std::map<std::wstring, std::string>{{L"doc.txt", "old new"},
+  EXPECT_EQ(support::FolderContents(folder.Path()),
+            (support::Contents{{L"doc.txt", "old new"},
                                                  {L"other name.txt", "old new"}}));
 }

@@ -1,4 +1,4 @@
-// Sections: helpers; waiting; files and folders; windows; input; the program; screenshots;
+// Sections: helpers; waiting; files held open; windows; input; the program; screenshots;
 // settings; the Linux side.
 #include "Driver.h"
 
@@ -7,8 +7,9 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
+
+#include "support/Files.h"
 
 namespace e2e {
 
@@ -99,48 +100,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   return true;
 }
 
-// --- files and folders --------------------------------------------------------------------------
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    Fail("cannot read " + file.string());
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush())
-    Fail("cannot write " + file.string());
-}
-
-std::map<std::wstring, std::string> FolderContents(const std::filesystem::path& folder) {
-  std::map<std::wstring, std::string> contents;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    contents[entry.path().filename().wstring()] =
-        entry.is_regular_file() ? ReadBytes(entry.path()) : "(folder)";
-  }
-  return contents;
-}
-
-TempFolder::TempFolder(const std::filesystem::path& parent) {
-  static int count = 0;
-  path_ = parent / (L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(++count));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
-    SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-  std::filesystem::remove_all(path_, error);
-}
-
+// --- files held open -----------------------------------------------------------------------------
 FileHeldOpen::FileHeldOpen(const std::filesystem::path& file, DWORD access, DWORD share)
     : handle_(CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr)) {
@@ -805,7 +765,7 @@ std::optional<std::string> LinuxCommandOutput(const std::string& command) {
   CloseHandle(process.hProcess);
   if (!WaitUntil([&] { return std::filesystem::exists(output); }, 6 * kTimeout))
     Fail("no output from " + command);
-  std::string text = ReadBytes(output);
+  std::string text = support::ReadBytes(output);
   std::filesystem::remove(output);
   return text;
 }

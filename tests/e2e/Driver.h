@@ -2,7 +2,7 @@
 // controls, click and type with SendInput, answer its boxes and dialogs, read its text, and
 // check files. Every wait is a condition with a timeout.
 //
-// Sections: waiting; files and folders; windows; input; the program; screenshots; settings; the
+// Sections: waiting; files held open; windows; input; the program; screenshots; settings; the
 // Linux side.
 #pragma once
 
@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,28 +29,7 @@ inline constexpr std::chrono::milliseconds kTimeout = 10s;
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = kTimeout);
 
-// --- files and folders --------------------------------------------------------------------------
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
-// The files directly in `folder`, by name, with their bytes.
-std::map<std::wstring, std::string> FolderContents(const std::filesystem::path& folder);
-
-// A fresh empty folder in `parent` (by default the system's temporary folder), removed with
-// everything in it (read-only files included) when the object goes.
-class TempFolder {
- public:
-  explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::wstring& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
+// --- files held open -----------------------------------------------------------------------------
 // Holds an existing file open, as another program would, with the given access (GENERIC_READ,
 // GENERIC_WRITE) and share mode (FILE_SHARE_READ, ...), until the object goes.
 class FileHeldOpen {

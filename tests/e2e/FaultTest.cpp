@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -33,15 +34,6 @@ void MakeSparseFile(const std::filesystem::path& file, LONGLONG size) {
   ASSERT_TRUE(SetEndOfFile(handle.get()));
 }
 
-// The root of the small file system that scripts/test mounts, for a test to fill; nullptr when
-// there is none, with the reason in `missing`.
-const char* FullDiskRoot(std::string& missing) {
-  const char* root = std::getenv("LUMTEX_FULL_DISK");
-  const char* reason = std::getenv("LUMTEX_FULL_DISK_MISSING");
-  missing = reason ? reason : "LUMTEX_FULL_DISK is not set (scripts/test sets it)";
-  return root;
-}
-
 }  // namespace
 
 class FaultTest : public LumtexTest {
@@ -57,27 +49,43 @@ class FaultTest : public LumtexTest {
   void ExpectRefused(const std::function<void()>& command, const std::wstring& notice,
                      const std::filesystem::path& watched) {
     const std::wstring text = app.MemoText();
-    const auto files = e2e::FolderContents(watched);
+    const auto files = support::FolderContents(watched);
     command();
     EXPECT_EQ(DismissNotice(), notice);
     EXPECT_EQ(app.MemoText(), text);
-    EXPECT_EQ(e2e::FolderContents(watched), files);
+    EXPECT_EQ(support::FolderContents(watched), files);
   }
 };
 
+// Tests that fill a disk: each gets a fresh folder on the small file system that scripts/test
+// mounts, and is skipped where there is none.
+class FullDiskTest : public FaultTest {
+ protected:
+  void SetUp() override {
+    const char* root = std::getenv("LUMTEX_FULL_DISK");
+    if (!root) {
+      const char* reason = std::getenv("LUMTEX_FULL_DISK_MISSING");
+      GTEST_SKIP() << "no small file system to fill: "
+                   << (reason ? reason : "LUMTEX_FULL_DISK is not set (scripts/test sets it)");
+    }
+    disk_.emplace(e2e::FromLinuxPath(root));
+  }
+
+  const support::TempFolder& Disk() const { return *disk_; }
+
+ private:
+  std::optional<support::TempFolder> disk_;
+};
+
 // --- saving -------------------------------------------------------------------------------------
-TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
-  std::string missing;
-  const char* disk_root = FullDiskRoot(missing);
-  if (!disk_root)
-    GTEST_SKIP() << "no small file system to fill: " << missing;
-  const e2e::TempFolder disk(e2e::FromLinuxPath(disk_root));
+TEST_F(FullDiskTest, SaveAndSaveAsKeepTheOldFile) {
+  const support::TempFolder& disk = Disk();
   // 40000 of the disk's 64 KiB: a second copy of them beside the first cannot fit.
   std::string old_bytes;
   while (old_bytes.size() < 40000)
     old_bytes += "Ala ma kota, a kot ma Al\xea.\r\n";
   const auto old_file = disk / L"old.txt", copy = disk / L"copy.txt";
-  e2e::WriteBytes(old_file, old_bytes);
+  support::WriteBytes(old_file, old_bytes);
   Open(old_file);
   TypeIntoMemo(L"!");
 
@@ -88,17 +96,13 @@ TEST_F(FaultTest, SaveAndSaveAsOntoAFullDiskKeepTheOldFile) {
   std::filesystem::remove(old_file);
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::ReadBytes(copy), old_bytes + "!");
+  EXPECT_EQ(support::ReadBytes(copy), old_bytes + "!");
 }
 
 // A file with two names is written in place, only once the disk has room for what it grows by:
 // on a full disk both names keep the old bytes.
-TEST_F(FaultTest, SaveOfAFileWithTwoNamesOntoAFullDiskKeepsTheOldBytes) {
-  std::string missing;
-  const char* disk_root = FullDiskRoot(missing);
-  if (!disk_root)
-    GTEST_SKIP() << "no small file system to fill: " << missing;
-  const e2e::TempFolder disk(e2e::FromLinuxPath(disk_root));
+TEST_F(FullDiskTest, SaveOfAFileWithTwoNamesKeepsTheOldBytes) {
+  const support::TempFolder& disk = Disk();
   // 4090 bytes: within one block of the disk, which the text outgrows by the 10 typed below.
   std::string old_bytes;
   while (old_bytes.size() < 4088)
@@ -106,7 +110,7 @@ TEST_F(FaultTest, SaveOfAFileWithTwoNamesOntoAFullDiskKeepsTheOldBytes) {
   old_bytes += "ok";
   ASSERT_EQ(old_bytes.size(), 4090u);
   const auto file = disk / L"doc.txt", other = disk / L"other name.txt";
-  e2e::WriteBytes(file, old_bytes);
+  support::WriteBytes(file, old_bytes);
   ASSERT_TRUE(CreateHardLinkW(other.c_str(), file.c_str(), nullptr));
   Open(file);
   TypeIntoMemo(L"0123456789");
@@ -116,20 +120,19 @@ TEST_F(FaultTest, SaveOfAFileWithTwoNamesOntoAFullDiskKeepsTheOldBytes) {
   }
 
   ExpectRefused([&] { Save(); }, kSaveFailed, disk.Path());
-  EXPECT_EQ(e2e::ReadBytes(other), old_bytes);
+  EXPECT_EQ(support::ReadBytes(other), old_bytes);
 
   std::filesystem::remove(disk / L"filler.bin");
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
   const std::string new_bytes = old_bytes + "0123456789";
-  EXPECT_EQ(e2e::FolderContents(disk.Path()),
-            (std::map<std::wstring, std::string>{{L"doc.txt", new_bytes},
-                                                 {L"other name.txt", new_bytes}}));
+  EXPECT_EQ(support::FolderContents(disk.Path()),
+            (support::Contents{{L"doc.txt", new_bytes}, {L"other name.txt", new_bytes}}));
 }
 
 TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
   const auto file = folder / L"doc.txt";
-  e2e::WriteBytes(file, "old");
+  support::WriteBytes(file, "old");
   Open(file);
   TypeIntoMemo(L" new");
 
@@ -169,7 +172,7 @@ TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
 
   Save();  // nothing in the way now, and still tied to the file
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::ReadBytes(file), "old new");
+  EXPECT_EQ(support::ReadBytes(file), "old new");
 }
 
 TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
@@ -178,7 +181,7 @@ TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
   app.User().Type(L"text");
   app.ChooseFile(L"Save As...", subfolder / L"doc.txt");
   app.WaitUntilIdle();
-  ASSERT_EQ(e2e::ReadBytes(subfolder / L"doc.txt"), "text");
+  ASSERT_EQ(support::ReadBytes(subfolder / L"doc.txt"), "text");
 
   std::filesystem::remove_all(subfolder);
   ExpectRefused([&] { Save(); }, kSaveFailed, folder.Path());  // the folder is not made again
@@ -190,8 +193,7 @@ TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
   std::filesystem::create_directory(subfolder);
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::FolderContents(subfolder),
-            (std::map<std::wstring, std::string>{{L"other.txt", "text"}}));
+  EXPECT_EQ(support::FolderContents(subfolder), (support::Contents{{L"other.txt", "text"}}));
 }
 
 // The new file that a save writes beside the target has a short name of its own, so a name near
@@ -208,12 +210,12 @@ TEST_F(FaultTest, SaveAsAndSaveToANameOf250Characters) {
   app.ChooseFile(L"Save As...", file);
   app.WaitUntilIdle();
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::ReadBytes(file), "first");
+  EXPECT_EQ(support::ReadBytes(file), "first");
 
   TypeIntoMemo(L" second");
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::ReadBytes(file), "first second");
+  EXPECT_EQ(support::ReadBytes(file), "first second");
 }
 
 // The user may write the file but not create another beside it: Save writes the file in place.
@@ -221,7 +223,7 @@ TEST_F(FaultTest, SaveIntoAFolderThatRefusesNewFilesWritesTheFile) {
   const auto locked = folder / L"locked";
   std::filesystem::create_directory(locked);
   const auto file = locked / L"doc.txt";
-  e2e::WriteBytes(file, "old");
+  support::WriteBytes(file, "old");
   Open(file);
   TypeIntoMemo(L" new");
 
@@ -239,19 +241,18 @@ TEST_F(FaultTest, SaveIntoAFolderThatRefusesNewFilesWritesTheFile) {
 
   Save();
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::FolderContents(locked),
-            (std::map<std::wstring, std::string>{{L"doc.txt", "old new"}}));
+  EXPECT_EQ(support::FolderContents(locked), (support::Contents{{L"doc.txt", "old new"}}));
 }
 
 // --- opening ------------------------------------------------------------------------------------
 TEST_F(FaultTest, OpenOfAnUnreadableFileKeepsTheTextAndTheName) {
   const auto named = folder / L"named.txt";
-  e2e::WriteBytes(named, "kept");
+  support::WriteBytes(named, "kept");
   Open(named);
   TypeIntoMemo(L"!");
 
   const auto missing = folder / L"missing.txt", held = folder / L"held.txt";
-  e2e::WriteBytes(held, "held");
+  support::WriteBytes(held, "held");
   const e2e::FileHeldOpen writer(held, GENERIC_WRITE, FILE_SHARE_READ);
   // In a folder of its own, which the comparisons do not read.
   const auto huge = folder / L"huge" / L"huge.txt";
@@ -278,7 +279,7 @@ TEST_F(FaultTest, OpenOfAnUnreadableFileKeepsTheTextAndTheName) {
 
   Save();  // still tied to the file opened last with success
   EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(e2e::ReadBytes(named), "kept!");
+  EXPECT_EQ(support::ReadBytes(named), "kept!");
 }
 
 // --- binary files -------------------------------------------------------------------------------
@@ -310,11 +311,11 @@ TEST_F(FaultTest, OpenOfABinaryFileTakesItsBytesUpToTheFirstNulAndSaveWritesThem
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto file = folder / (L"binary" + std::to_wstring(++number) + L".txt");
-    e2e::WriteBytes(file, c.file);
+    support::WriteBytes(file, c.file);
     Open(file);
     EXPECT_EQ(app.MemoText(), c.text);
     Save();
     EXPECT_TRUE(NoDialogIsOpen());
-    EXPECT_EQ(e2e::ReadBytes(file), c.saved);
+    EXPECT_EQ(support::ReadBytes(file), c.saved);
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "support/Files.h"
 
 class LumtexTest : public testing::Test {
  protected:
@@ -32,6 +33,6 @@ class LumtexTest : public testing::Test {
     return true;
   }
 
-  e2e::TempFolder folder;
+  support::TempFolder folder;
   e2e::Lumtex app{folder.Path()};
 };

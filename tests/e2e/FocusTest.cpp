@@ -13,7 +13,7 @@ namespace {
 struct FocusCase {
   const char* name;
   // Opens the box or dialog, answers it, and gives the control that should then have the focus.
-  std::function<HWND(e2e::Lumtex& app, const e2e::TempFolder& folder)> run;
+  std::function<HWND(e2e::Lumtex& app, const support::TempFolder& folder)> run;
 };
 
 HWND AnswerBox(e2e::Lumtex& app, int button) {
@@ -23,48 +23,48 @@ HWND AnswerBox(e2e::Lumtex& app, int button) {
 
 const FocusCase kCases[] = {
     {"QuestionBoxFromTheNewButton",
-     [](e2e::Lumtex& app, const e2e::TempFolder&) {
+     [](e2e::Lumtex& app, const support::TempFolder&) {
        app.User().Click(app.Button(L"New"));
        AnswerBox(app, IDNO);
        return app.Button(L"New");
      }},
     {"QuestionBoxFromCtrlN",
-     [](e2e::Lumtex& app, const e2e::TempFolder&) {
+     [](e2e::Lumtex& app, const support::TempFolder&) {
        app.User().Press('N', {VK_CONTROL});
        AnswerBox(app, IDNO);
        return app.Memo();
      }},
     {"ExitQuestionAnsweredNo",
-     [](e2e::Lumtex& app, const e2e::TempFolder&) {
+     [](e2e::Lumtex& app, const support::TempFolder&) {
        PostMessageW(app.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
        AnswerBox(app, IDNO);
        return app.Memo();
      }},
     {"NoticeBoxAfterAFailedOpen",
-     [](e2e::Lumtex& app, const e2e::TempFolder& folder) {
+     [](e2e::Lumtex& app, const support::TempFolder& folder) {
        app.ChooseFile(L"Open", folder / L"missing.txt");
        AnswerBox(app, IDOK);
        return app.Button(L"Open");
      }},
     {"FileDialogCancelled",
-     [](e2e::Lumtex& app, const e2e::TempFolder&) {
+     [](e2e::Lumtex& app, const support::TempFolder&) {
        app.User().Click(app.Button(L"Save As..."));
        e2e::PressDialogButton(app.WaitForFileDialog(), IDCANCEL);
        return app.Button(L"Save As...");
      }},
     {"FileDialogConfirmed",
-     [](e2e::Lumtex& app, const e2e::TempFolder& folder) {
+     [](e2e::Lumtex& app, const support::TempFolder& folder) {
        app.ChooseFile(L"Save As...", folder / L"saved.txt");
        return app.Button(L"Save As...");
      }},
     {"ColourDialogConfirmed",
-     [](e2e::Lumtex& app, const e2e::TempFolder&) {
+     [](e2e::Lumtex& app, const support::TempFolder&) {
        app.User().Click(app.Button(L"BG Color"));
        AnswerBox(app, IDOK);
        return app.Button(L"BG Color");
      }},
     {"ColourDialogCancelled",
-     [](e2e::Lumtex& app, const e2e::TempFolder&) {
+     [](e2e::Lumtex& app, const support::TempFolder&) {
        app.User().Click(app.Button(L"Font Color"));
        AnswerBox(app, IDCANCEL);
        return app.Button(L"Font Color");

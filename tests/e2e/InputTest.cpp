@@ -23,7 +23,7 @@ class InputTest : public LumtexTest {
     const auto file = folder / name;
     app.ChooseFile(L"Save", file);
     app.WaitUntilIdle();
-    return e2e::ReadBytes(file);
+    return support::ReadBytes(file);
   }
 
   void PressUndo() { app.User().Press('Z', {VK_CONTROL}); }

@@ -41,13 +41,13 @@ TEST_F(LargeFileTest, OpensAndSavesEightMiBByteForByte) {
   const std::string file = bench::MakeText(8 * bench::kMiB, bench::Breaks::Lf, true);
   const std::string text = WithCrLf(file);
   const auto source = folder / L"large.txt", copy = folder / L"copy.txt";
-  e2e::WriteBytes(source, file);
+  support::WriteBytes(source, file);
 
   // The editor's own baseline: started, with its two file dialogs used on a tiny file. The
   // dialogs bring system code of their own that costs the same whatever the file's size; some of
   // it comes only with their second use.
   const auto tiny = folder / L"tiny.txt";
-  e2e::WriteBytes(tiny, "tiny");
+  support::WriteBytes(tiny, "tiny");
   for (const wchar_t* copy_name : {L"tiny copy 1.txt", L"tiny copy 2.txt"}) {
     app.ChooseFile(L"Open", tiny);
     app.WaitUntilIdle();
@@ -66,7 +66,7 @@ TEST_F(LargeFileTest, OpensAndSavesEightMiBByteForByte) {
   app.ChooseFile(L"Save As...", copy);
   app.WaitUntilIdle(kLargeFileTimeout);
   const PROCESS_MEMORY_COUNTERS saved = app.Memory();
-  EXPECT_TRUE(e2e::ReadBytes(copy) == text) << "the copy is not the file with CR LF breaks";
+  EXPECT_TRUE(support::ReadBytes(copy) == text) << "the copy is not the file with CR LF breaks";
 
   const SIZE_T utf16 = text.size() * sizeof(wchar_t);
   const SIZE_T budget = baseline.PeakWorkingSetSize + 2 * utf16;

@@ -79,7 +79,7 @@ TEST_F(PrintTest, CtrlPPrintsEveryLineOnFullPagesAsAPdfNamedAfterTheDocument) {
   }
   const std::wstring name = L"wydruk-" + std::to_wstring(GetCurrentProcessId());
   const auto file = folder / (name + L".txt");
-  e2e::WriteBytes(file, e2e::Windows1250(text));
+  support::WriteBytes(file, e2e::Windows1250(text));
   app.ChooseFile(L"Open", file);
   app.WaitUntilIdle();
   const auto before = PdfFiles(pdf_folder_);

@@ -8,7 +8,7 @@ class ShortcutTest : public LumtexTest {
  protected:
   // Ties the document to a file holding "old" and types " new" at its end.
   void EditANamedDocument() {
-    e2e::WriteBytes(file, "old");
+    support::WriteBytes(file, "old");
     app.ChooseFile(L"Open", file);
     app.WaitUntilIdle();
     app.User().Click(app.Memo());
@@ -38,7 +38,7 @@ TEST_P(CtrlSTest, SavesANamedDocumentWithoutADialog) {
   EditANamedDocument();
   app.User().Press('S', GetParam().keys);
   app.WaitUntilIdle();
-  EXPECT_EQ(e2e::ReadBytes(file), "old new");
+  EXPECT_EQ(support::ReadBytes(file), "old new");
   EXPECT_TRUE(NoDialogIsOpen());
 }
 
@@ -82,11 +82,11 @@ TEST_F(ShortcutTest, CtrlSDoesNothingWhileAButtonHasTheFocus) {
 
   app.User().Press('S', {VK_CONTROL});
   app.WaitUntilIdle();
-  EXPECT_EQ(e2e::ReadBytes(file), "old");
+  EXPECT_EQ(support::ReadBytes(file), "old");
   EXPECT_TRUE(NoDialogIsOpen());
 
   app.User().Click(app.Memo());
   app.User().Press('S', {VK_CONTROL});
   app.WaitUntilIdle();
-  EXPECT_EQ(e2e::ReadBytes(file), "old new");
+  EXPECT_EQ(support::ReadBytes(file), "old new");
 }

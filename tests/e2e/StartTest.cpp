@@ -63,13 +63,13 @@ TEST_F(StartTest, TabAndShiftTabCycleThroughTheEditAreaAndTheButtons) {
 }
 
 TEST(Start, ShowStateMaximisedOpensTheWindowMaximised) {
-  e2e::TempFolder folder;
+  support::TempFolder folder;
   e2e::Lumtex app(folder.Path(), SW_SHOWMAXIMIZED);
   EXPECT_TRUE(e2e::WaitUntil([&] { return IsZoomed(app.MainWindow()) != FALSE; }));
 }
 
 TEST(Start, ShowStateMinimisedStartsAsTheTaskbarButtonAlone) {
-  e2e::TempFolder folder;
+  support::TempFolder folder;
   e2e::Lumtex app(folder.Path(), SW_SHOWMINNOACTIVE);
   const HWND button = app.ApplicationWindow();
   EXPECT_TRUE(e2e::WaitUntil([&] { return IsWindowVisible(button) && IsIconic(button); }));
@@ -91,7 +91,7 @@ TEST(Start, ShowStateMinimisedStartsAsTheTaskbarButtonAlone) {
 // The title comes from the program's file name, with every letter after the first in lower case,
 // Polish ones too; it labels the taskbar button, not the main window.
 TEST(Start, TheTaskbarButtonIsLabelledWithTheTitleFromTheProgramsName) {
-  e2e::TempFolder folder;
+  support::TempFolder folder;
   e2e::Lumtex app(folder.Path(), folder / L"ŁÓDŹ.EXE");
   EXPECT_EQ(e2e::Text(app.ApplicationWindow()), L"Łódź");
   EXPECT_EQ(e2e::Text(app.MainWindow()), e2e::kMainCaption);
@@ -141,7 +141,7 @@ TEST(Layout, ScalesWithTheTextHeightOfTheWindowFontAt120Dpi) {
                 MulDiv(r.top + r.height, text_height, 13) - top);
   };
   e2e::ScreenDpi screen(dpi);
-  e2e::TempFolder folder;
+  support::TempFolder folder;
   e2e::Lumtex app(folder.Path());
   for (const Control& control : kLayout) {
     SCOPED_TRACE(control.caption ? e2e::Text(ControlOf(app, control)) : L"edit area");

@@ -16,17 +16,17 @@ namespace {
 // A box the user meets, with what opens it.
 struct BoxCase {
   const char* name;
-  std::function<void(const drive::TempFolder&)> open;
+  std::function<void(const support::TempFolder&)> open;
   const char* caption;
   const char* text;
 };
 
 const BoxCase kBoxes[] = {
     {"QuestionOfNew",
-     [](const drive::TempFolder&) { drive::Click(drive::Button(QStringLiteral("New"))); },
+     [](const support::TempFolder&) { drive::Click(drive::Button(QStringLiteral("New"))); },
      "New file", "Create new file?"},
     {"NoticeOfAFailedOpen",
-     [](const drive::TempFolder& folder) {
+     [](const support::TempFolder& folder) {
        drive::ChooseFile(QStringLiteral("Open"), folder / "missing.txt");
      },
      "Lumtex", "Plik nie istnije lub jest uszkodzony!"},

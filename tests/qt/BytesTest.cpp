@@ -17,7 +17,8 @@ TEST_F(BytesTest, EveryByteAndMixedLineBreaksSurviveALoadAndASave) {
   const auto opened = folder / "every-byte.txt";
   const auto saved = folder / "saved.txt";
   const std::string bytes = drive::EveryByte();
-  drive::WriteBytes(opened, bytes + "\r\n" + bytes + "\r" + bytes + "\n" + bytes + '\0' + "after");
+  support::WriteBytes(opened,
+                      bytes + "\r\n" + bytes + "\r" + bytes + "\n" + bytes + '\0' + "after");
   const std::string normalised = bytes + "\r\n" + bytes + "\r\n" + bytes + "\r\n" + bytes;
   Run([&] {
     drive::ChooseFile(QStringLiteral("Open"), opened);
@@ -36,7 +37,7 @@ TEST_F(BytesTest, EveryByteAndMixedLineBreaksSurviveALoadAndASave) {
     EXPECT_EQ(shownFor(0xB3), QChar(0x0142));
     drive::ChooseFile(QStringLiteral("Save As..."), saved);
     drive::WaitUntilIdle();
-    EXPECT_EQ(drive::ReadBytes(saved), normalised);
+    EXPECT_EQ(support::ReadBytes(saved), normalised);
   });
 }
 
@@ -47,7 +48,7 @@ TEST_F(BytesTest, ACharacterTheFileCannotHoldShowsAndSavesAsAQuestionMark) {
     EXPECT_EQ(drive::MemoShows(), QStringLiteral("a??b?ł"));
     drive::ChooseFile(QStringLiteral("Save"), file);
     drive::WaitUntilIdle();
-    EXPECT_EQ(drive::ReadBytes(file), "a??b?\xB3");
+    EXPECT_EQ(support::ReadBytes(file), "a??b?\xB3");
   });
 }
 

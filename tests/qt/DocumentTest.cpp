@@ -25,12 +25,12 @@ TEST_F(DocumentTest, SavesTypedPolishLettersAsWindows1250FirstThroughTheDialogTh
     drive::Type(kPolish);
     drive::ChooseFile(QStringLiteral("Save"), file);  // unnamed: Save asks for the name
     drive::WaitUntilIdle();
-    EXPECT_EQ(drive::ReadBytes(file), kPolishBytes);
+    EXPECT_EQ(support::ReadBytes(file), kPolishBytes);
 
     TypeIntoMemo(QStringLiteral(" Żółw"));
     drive::Click(drive::Button(QStringLiteral("Save")));  // named now: no dialog
     EXPECT_TRUE(drive::WaitUntilIdle());
-    EXPECT_EQ(drive::ReadBytes(file), kPolishBytes + " \xAF\xF3\xB3w");
+    EXPECT_EQ(support::ReadBytes(file), kPolishBytes + " \xAF\xF3\xB3w");
     const QWidget* main = drive::MainWindow();
     EXPECT_EQ(drive::OnGui([main] { return main->windowTitle(); }), QStringLiteral("Lumtex v0.1"));
   });
@@ -38,7 +38,7 @@ TEST_F(DocumentTest, SavesTypedPolishLettersAsWindows1250FirstThroughTheDialogTh
 
 TEST_F(DocumentTest, OpenNormalisesLineBreaksAndTiesTheDocumentToTheFile) {
   const auto file = folder / "opened.txt";
-  drive::WriteBytes(file, "Ala\r\nma\nkota\r\xbf\xf3\xb3\xe6");
+  support::WriteBytes(file, "Ala\r\nma\nkota\r\xbf\xf3\xb3\xe6");
   Run([&] {
     drive::Type(QStringLiteral("never saved"));
     drive::ChooseFile(QStringLiteral("Open"), file);
@@ -48,7 +48,7 @@ TEST_F(DocumentTest, OpenNormalisesLineBreaksAndTiesTheDocumentToTheFile) {
     TypeIntoMemo(QStringLiteral("!"));
     drive::Press(Qt::Key_S, Qt::ControlModifier);  // tied to the opened file: no dialog
     EXPECT_TRUE(drive::WaitUntilIdle());
-    EXPECT_EQ(drive::ReadBytes(file), "Ala\r\nma\r\nkota\r\n\xbf\xf3\xb3\xe6!");
+    EXPECT_EQ(support::ReadBytes(file), "Ala\r\nma\r\nkota\r\n\xbf\xf3\xb3\xe6!");
   });
 }
 
@@ -74,7 +74,7 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
     drive::Type(QStringLiteral("new"));
     for (const char* answer : {"No", "Yes"}) {
       SCOPED_TRACE(answer);
-      drive::WriteBytes(file, "old");
+      support::WriteBytes(file, "old");
       drive::Click(drive::Button(QStringLiteral("Save As...")));
       QWidget* dialog = drive::WaitForModal<QFileDialog>();
       drive::EnterFileName(dialog, file);
@@ -88,7 +88,7 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
         drive::PressButton(dialog, QStringLiteral("Cancel"));
       }
       drive::WaitUntilIdle();
-      EXPECT_EQ(drive::ReadBytes(file),
+      EXPECT_EQ(support::ReadBytes(file),
                 QString::fromLatin1(answer) == QStringLiteral("Yes") ? "new" : "old");
     }
   });
@@ -97,13 +97,13 @@ TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
 TEST_F(DocumentTest, TheFileDialogsOfferTheTextFilterAndRememberTheirOwnNames) {
   const auto saved = folder / "saved.txt";
   const auto opened = folder / "opened.txt";
-  drive::WriteBytes(opened, "x");
+  support::WriteBytes(opened, "x");
   Run([&] {
     drive::ChooseFile(QStringLiteral("Open"), opened);
     drive::WaitUntilIdle();
     drive::ChooseFile(QStringLiteral("Save As..."), folder / "saved");  // the default extension
     drive::WaitUntilIdle();
-    EXPECT_EQ(drive::ReadBytes(saved), "x");
+    EXPECT_EQ(support::ReadBytes(saved), "x");
 
     // The next Save As starts on the name confirmed in the last one, not on the opened file.
     drive::Click(drive::Button(QStringLiteral("Save As...")));
@@ -153,14 +153,14 @@ class CtrlSTest : public LumtexTest, public testing::WithParamInterface<Qt::Keyb
 
 TEST_P(CtrlSTest, SavesANamedDocumentWithoutADialog) {
   const auto file = folder / "named.txt";
-  drive::WriteBytes(file, "old");
+  support::WriteBytes(file, "old");
   Run([&] {
     drive::ChooseFile(QStringLiteral("Open"), file);
     drive::WaitUntilIdle();
     TypeIntoMemo(QStringLiteral(" new"));
     drive::Press(Qt::Key_S, GetParam());
     EXPECT_TRUE(drive::WaitUntilIdle());
-    EXPECT_EQ(drive::ReadBytes(file), "old new");
+    EXPECT_EQ(support::ReadBytes(file), "old new");
   });
 }
 

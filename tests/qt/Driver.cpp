@@ -1,5 +1,5 @@
 // The driver of the Qt tests. Sections: the session; reading the program; input; dialogs and
-// boxes; files.
+// boxes; bytes.
 #include "Driver.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -359,27 +357,8 @@ void ChooseFile(const QString& caption, const std::filesystem::path& file) {
   EnterFileName(WaitForModal<QFileDialog>(), file);
 }
 
-// ---- Files
+// ---- Bytes
 // ---------------------------------------------------------------------------------------
-
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-TempFolder::TempFolder(const std::filesystem::path& parent) {
-  std::string pattern = (parent / "lumtex-qt.XXXXXX").string();
-  path_ = ::mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::string Windows1250(const QString& text) {
   std::string bytes(static_cast<std::size_t>(text.size()), '\0');

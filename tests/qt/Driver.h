@@ -5,7 +5,7 @@
 // on conditions, never a fixed time. Dialogs and boxes are answered as a user answers them: by
 // typing into them and pressing their buttons.
 //
-// Sections: the session; reading the program; input; dialogs and boxes; files.
+// Sections: the session; reading the program; input; dialogs and boxes; bytes.
 #pragma once
 
 #include <QColor>
@@ -114,25 +114,8 @@ void EnterFileName(QWidget* fileDialog, const std::filesystem::path& file);
 // Clicks the button with `caption` and answers the file dialog it opens with `file`.
 void ChooseFile(const QString& caption, const std::filesystem::path& file);
 
-// ---- Files
+// ---- Bytes
 // ---------------------------------------------------------------------------------------
-
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
-
-// A fresh empty folder, removed with its contents when the object goes.
-class TempFolder {
- public:
-  explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Windows-1250 bytes of a text, through the program's own table.
 std::string Windows1250(const QString& text);

@@ -82,7 +82,7 @@ class EditAccessibilityTest : public LumtexTest {
   // Opens the sample file and puts the focus in the edit area.
   void OpenSample() {
     const auto file = folder / "sample.txt";
-    drive::WriteBytes(file, kFileBytes);
+    support::WriteBytes(file, kFileBytes);
     drive::ChooseFile(QStringLiteral("Open"), file);
     drive::WaitUntilIdle();
     drive::Click(drive::Memo());

@@ -273,7 +273,7 @@ TEST_F(EditTest, EveryByteSurvivesTheClipboardAndTheXSelection) {
     drive::Press(Qt::Key_S, kCtrl);
     drive::EnterFileName(drive::WaitForModal<QFileDialog>(), file);
     drive::WaitUntilIdle();
-    EXPECT_EQ(drive::ReadBytes(file), text + text);
+    EXPECT_EQ(support::ReadBytes(file), text + text);
   });
 }
 
@@ -487,7 +487,7 @@ TEST_F(EditTest, ALineOf16MiBOpensAndTakesAKeyAtItsEnd) {
   std::string line(16 << 20, 'x');
   for (std::size_t at = 0; at < line.size(); at += 97)
     line[at] = ' ';
-  drive::WriteBytes(file, line);
+  support::WriteBytes(file, line);
   Run([&] {
     drive::ChooseFile(QStringLiteral("Open"), file);
     drive::WaitUntilIdle();
@@ -502,7 +502,7 @@ TEST_F(EditTest, ALineOf16MiBOpensAndTakesAKeyAtItsEnd) {
                 }).value_or(false));
     drive::Press(Qt::Key_S, kCtrl);
     EXPECT_TRUE(drive::WaitUntilIdle());
-    EXPECT_EQ(drive::ReadBytes(file), line + "!");
+    EXPECT_EQ(support::ReadBytes(file), line + "!");
   });
 }
 
@@ -531,7 +531,7 @@ class AddressSpaceLimit {
 TEST_F(EditTest, WithoutMemoryForAFileOrAPasteTheTextStaysAndTheUserIsTold) {
   const auto file = folder / "large.txt";
   constexpr std::size_t kRoom = 48 << 20;
-  drive::WriteBytes(file, std::string(3 * kRoom, 'x'));
+  support::WriteBytes(file, std::string(3 * kRoom, 'x'));
   Run([&] {
     Start(Unmark("kept|"));
     drive::Click(drive::Button(QStringLiteral("Open")));

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Driver.h"
+#include "support/Files.h"
 
 class LumtexTest : public testing::Test {
  protected:
@@ -29,5 +30,5 @@ class LumtexTest : public testing::Test {
     return notice.text;
   }
 
-  drive::TempFolder folder;
+  support::TempFolder folder;
 };

@@ -51,7 +51,7 @@ class PrintTest : public LumtexTest {
     for (int line = 1; line <= 150; ++line)
       text +=
           "Wiersz " + std::to_string(line) + " za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n";
-    drive::WriteBytes(file, text);
+    support::WriteBytes(file, text);
   }
 
   // Opens the file, presses Ctrl+P and confirms the print dialog, after `choose` has set it up.
