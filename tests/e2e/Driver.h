@@ -1,6 +1,6 @@
 // Drives a real Lumtex.exe from outside, through Win32 only: launch it, find its windows and
-// controls, click and type with SendInput, answer its boxes and dialogs, read its text, and
-// check files. Every wait is a condition with a timeout.
+// controls, click and type with SendInput, answer its boxes and dialogs, read its text, and hold
+// its files open as another program would. Every wait is a condition with a timeout.
 //
 // Sections: waiting; files held open; windows; input; the program; screenshots; settings; the
 // Linux side.
