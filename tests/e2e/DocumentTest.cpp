@@ -99,6 +99,5 @@ TEST_F(DocumentTest, SaveOfAFileWithTwoNamesWritesBoth) {
   app.User().Click(app.Button(L"Save"));
   EXPECT_TRUE(NoDialogIsOpen());
   EXPECT_EQ(support::FolderContents(folder.Path()),
-            (support::Contents{{L"doc.txt", "old new"},
-                                                 {L"other name.txt", "old new"}}));
+            (support::Contents{{L"doc.txt", "old new"}, {L"other name.txt", "old new"}}));
 }
