@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Driver.h"
+#include "stories/User.h"
 
 class LumtexTest : public testing::Test {
  protected:
@@ -28,6 +29,9 @@ class LumtexTest : public testing::Test {
     drive::WaitUntilIdle();
     return notice.text;
   }
+
+  // Tells a story of tests/stories to Lumtex run as in Run (StoryUser.cpp).
+  void TellStory(stories::Story story);
 
   drive::TempFolder folder;
 };
