@@ -12,8 +12,8 @@
 
 using DocumentTest = LumtexTest;
 
-// The question before Save As replaces a file names the file (Wine's file dialog asks about "File"
-// alone, so only these tests can tell it).
+// The question before Save As replaces a file names the file. (Wine's file dialog, of the Windows
+// tests, asks about "File" without its name.)
 TEST_F(DocumentTest, TheQuestionBeforeSaveAsReplacesAFileNamesIt) {
   const auto file = folder / "existing.txt";
   support::WriteBytes(file, "old");

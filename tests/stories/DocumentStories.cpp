@@ -79,9 +79,8 @@ STORY(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
     user.Click("Save As...");
     const stories::Window dialog = user.WaitForFileDialog();
     user.EnterFileName(dialog, file);
+    // The file dialog asks whether to replace the file, in the system's words and language.
     const stories::Box prompt = user.WaitForBox();
-    EXPECT_NE(prompt.text.find("already exists.\nDo you want to replace it?"), std::string::npos)
-        << prompt.text;
     user.Press(prompt.window, c.answer);
     if (c.answer == Answer::No) {  // the dialog stays for another name
       EXPECT_EQ(user.WaitForFileDialog(), dialog);
