@@ -16,17 +16,6 @@ namespace e2e {
 // --- helpers ------------------------------------------------------------------------------------
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty())
-    return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                      nullptr, nullptr);
-  return bytes;
-}
-
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what);
 }
@@ -470,14 +459,16 @@ Lumtex::Box Lumtex::WaitForBox() const {
   return {box, Text(box), DialogText(box)};
 }
 
+bool Lumtex::NoDialogIsOpen() const {
+  for (HWND window : TopLevelWindows()) {
+    if (ClassName(window) == L"#32770")
+      return false;
+  }
+  return true;
+}
+
 void Lumtex::WaitUntilIdle(std::chrono::milliseconds timeout) const {
-  auto idle = [&] {
-    for (HWND window : TopLevelWindows()) {
-      if (ClassName(window) == L"#32770")
-        return false;
-    }
-    return IsWindowEnabled(main_) != FALSE;
-  };
+  auto idle = [&] { return NoDialogIsOpen() && IsWindowEnabled(main_) != FALSE; };
   // A message sent to the window is answered once the command has ended, or once it has opened
   // another box: so the check is repeated after it.
   do {
@@ -706,6 +697,27 @@ int TextHeightOfZero(const std::wstring& face, int font_height) {
   GetTextExtentPoint32W(screen.get(), L"0", 1, &size);
   SelectObject(screen.get(), previous);
   return size.cy;
+}
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty())
+    return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+std::wstring Utf16(const std::string& text) {
+  if (text.empty())
+    return {};
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(size, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
 }
 
 std::string Windows1250(const std::wstring& text) {

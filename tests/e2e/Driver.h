@@ -130,6 +130,7 @@ class Lumtex {
   // Waits for a visible dialog or box (class #32770) of the program that satisfies `match`.
   HWND WaitForDialog(const std::function<bool(HWND)>& match) const;
   HWND WaitForFileDialog() const;
+  bool NoDialogIsOpen() const;
   // Waits for a box that is no file dialog, and gives its caption and text.
   struct Box {
     HWND window;
@@ -188,6 +189,10 @@ class ScreenDpi {
 
 // The height of "0" in the given font, as a program measures its text height.
 int TextHeightOfZero(const std::wstring& face, int font_height);
+
+// The UTF-8 form of a text, and the text of a UTF-8 form.
+std::string Utf8(const std::wstring& text);
+std::wstring Utf16(const std::string& text);
 
 // Windows-1250 bytes of a text, through the system's own conversion table.
 std::string Windows1250(const std::wstring& text);

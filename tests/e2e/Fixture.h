@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "stories/User.h"
 #include "support/Files.h"
 
 class LumtexTest : public testing::Test {
@@ -25,13 +26,10 @@ class LumtexTest : public testing::Test {
     return notice.text;
   }
 
-  bool NoDialogIsOpen() const {
-    for (HWND window : app.TopLevelWindows()) {
-      if (e2e::ClassName(window) == L"#32770")
-        return false;
-    }
-    return true;
-  }
+  bool NoDialogIsOpen() const { return app.NoDialogIsOpen(); }
+
+  // Tells a story of tests/stories to this program, from the test's thread (StoryUser.cpp).
+  void TellStory(stories::Story story);
 
   support::TempFolder folder;
   e2e::Lumtex app{folder.Path()};

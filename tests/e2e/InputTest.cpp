@@ -29,25 +29,13 @@ class InputTest : public LumtexTest {
   void PressUndo() { app.User().Press('Z', {VK_CONTROL}); }
 };
 
-struct Typed {
-  const char* name;
-  std::wstring character;
-  friend void PrintTo(const Typed& typed, std::ostream* out) { *out << typed.name; }
-};
-
-class TypedOutsideTest : public InputTest, public testing::WithParamInterface<Typed> {};
-
-TEST_P(TypedOutsideTest, ShowsAsQuestionMarkAtOnceAndSavesAs3F) {
-  app.User().Type(L"a" + GetParam().character + L"b");
+// A high surrogate without its low one is no character, and shows as one "?" too. (Characters
+// outside the table: BytesTest in tests/stories.)
+TEST_F(InputTest, ALoneHighSurrogateShowsAsQuestionMarkAtOnceAndSavesAs3F) {
+  app.User().Type(L"a" + kHighSurrogate + L"b");
   EXPECT_EQ(app.MemoText(), L"a?b");
   EXPECT_EQ(SaveAs(L"typed.txt"), "\x61\x3F\x62");
 }
-
-INSTANTIATE_TEST_SUITE_P(Characters, TypedOutsideTest,
-                         testing::Values(Typed{"Cjk", L"\u4E2D"}, Typed{"Omega", L"\u03A9"},
-                                         Typed{"EmojiOfTwoSurrogates", kEmoji},
-                                         Typed{"LoneHighSurrogate", kHighSurrogate}),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(InputTest, UndoTakesBackTypingThatWasReplacedAndRedoBringsBackTheQuestionMark) {
   app.User().Type(L"x\u4E2D" + kEmoji);

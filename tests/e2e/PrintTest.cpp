@@ -21,15 +21,6 @@ std::set<std::filesystem::path> PdfFiles(const std::filesystem::path& folder) {
   return files;
 }
 
-std::wstring FromUtf8(const std::string& bytes) {
-  std::wstring text(
-      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0),
-      L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                      static_cast<int>(text.size()));
-  return text;
-}
-
 }  // namespace
 
 class PrintTest : public LumtexTest {
@@ -49,7 +40,7 @@ class PrintTest : public LumtexTest {
     return LinuxOutput("/usr/bin/pdfinfo '" + LinuxPath(pdf) + "'");
   }
   std::wstring PdfText(const std::filesystem::path& pdf) {
-    return FromUtf8(LinuxOutput("/usr/bin/pdftotext -enc UTF-8 '" + LinuxPath(pdf) + "' -"));
+    return e2e::Utf16(LinuxOutput("/usr/bin/pdftotext -enc UTF-8 '" + LinuxPath(pdf) + "' -"));
   }
 
  private:

@@ -41,17 +41,6 @@ TEST_F(BytesTest, EveryByteAndMixedLineBreaksSurviveALoadAndASave) {
   });
 }
 
-TEST_F(BytesTest, ACharacterTheFileCannotHoldShowsAndSavesAsAQuestionMark) {
-  const auto file = folder / "typed.txt";
-  Run([&] {
-    drive::Type(QStringLiteral("a中Ωb😀ł"));
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("a??b?ł"));
-    drive::ChooseFile(QStringLiteral("Save"), file);
-    drive::WaitUntilIdle();
-    EXPECT_EQ(support::ReadBytes(file), "a??b?\xB3");
-  });
-}
-
 TEST_F(BytesTest, PastedTextKeepsPolishLettersAndUndoTakesThePasteBack) {
   Run([] {
     drive::Type(QStringLiteral("x"));

@@ -1,97 +1,32 @@
-// The document commands through the real buttons, shortcuts, dialogs and boxes: the bytes that
-// reach the disk and the questions asked.
+// The document commands through the real buttons, keys, dialogs and boxes, in the stories that
+// only these tests tell; those that the Windows tests tell too are in tests/stories.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
-#include <QMessageBox>
 
 #include <memory>
 
 #include "Driver.h"
 #include "Fixture.h"
-
-namespace {
-
-const QString kPolish = QStringLiteral("zażółć\ngęślą jaźń");
-const std::string kPolishBytes = "za\xBF\xF3\xB3\xE6\r\ng\xEA\x9Cl\xB9 ja\x9F\xF1";
-
-}  // namespace
+#include "support/Files.h"
 
 using DocumentTest = LumtexTest;
 
-TEST_F(DocumentTest, SavesTypedPolishLettersAsWindows1250FirstThroughTheDialogThenDirectly) {
-  const auto file = folder / "polish.txt";
-  Run([&] {
-    drive::Type(kPolish);
-    drive::ChooseFile(QStringLiteral("Save"), file);  // unnamed: Save asks for the name
-    drive::WaitUntilIdle();
-    EXPECT_EQ(support::ReadBytes(file), kPolishBytes);
-
-    TypeIntoMemo(QStringLiteral(" Żółw"));
-    drive::Click(drive::Button(QStringLiteral("Save")));  // named now: no dialog
-    EXPECT_TRUE(drive::WaitUntilIdle());
-    EXPECT_EQ(support::ReadBytes(file), kPolishBytes + " \xAF\xF3\xB3w");
-    const QWidget* main = drive::MainWindow();
-    EXPECT_EQ(drive::OnGui([main] { return main->windowTitle(); }), QStringLiteral("Lumtex v0.1"));
-  });
-}
-
-TEST_F(DocumentTest, OpenNormalisesLineBreaksAndTiesTheDocumentToTheFile) {
-  const auto file = folder / "opened.txt";
-  support::WriteBytes(file, "Ala\r\nma\nkota\r\xbf\xf3\xb3\xe6");
-  Run([&] {
-    drive::Type(QStringLiteral("never saved"));
-    drive::ChooseFile(QStringLiteral("Open"), file);
-    drive::WaitUntilIdle();
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("Ala\nma\nkota\nżółć"));
-
-    TypeIntoMemo(QStringLiteral("!"));
-    drive::Press(Qt::Key_S, Qt::ControlModifier);  // tied to the opened file: no dialog
-    EXPECT_TRUE(drive::WaitUntilIdle());
-    EXPECT_EQ(support::ReadBytes(file), "Ala\r\nma\r\nkota\r\n\xbf\xf3\xb3\xe6!");
-  });
-}
-
-TEST_F(DocumentTest, NewAsksAndClearsOnlyOnYes) {
-  Run([] {
-    for (const char* answer : {"No", "Yes"}) {
-      SCOPED_TRACE(answer);
-      TypeIntoMemo(QStringLiteral("kept"));
-      drive::Click(drive::Button(QStringLiteral("New")));
-      const drive::Box question = drive::WaitForBox();
-      EXPECT_EQ(question.caption, QStringLiteral("New file"));
-      EXPECT_EQ(question.text, QStringLiteral("Create new file?"));
-      drive::PressButton(question.window, QString::fromLatin1(answer));
-      drive::WaitUntilIdle();
-    }
-    EXPECT_EQ(drive::MemoShows(), QString());
-  });
-}
-
-TEST_F(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
+// The question before Save As replaces a file names the file. (Wine's file dialog, of the Windows
+// tests, asks about "File" without its name.)
+TEST_F(DocumentTest, TheQuestionBeforeSaveAsReplacesAFileNamesIt) {
   const auto file = folder / "existing.txt";
+  support::WriteBytes(file, "old");
   Run([&] {
-    drive::Type(QStringLiteral("new"));
-    for (const char* answer : {"No", "Yes"}) {
-      SCOPED_TRACE(answer);
-      support::WriteBytes(file, "old");
-      drive::Click(drive::Button(QStringLiteral("Save As...")));
-      QWidget* dialog = drive::WaitForModal<QFileDialog>();
-      drive::EnterFileName(dialog, file);
-      const drive::Box prompt = drive::WaitForBox();  // replace the file?
-      EXPECT_TRUE(prompt.text.contains(QStringLiteral("existing.txt")))
-          << prompt.text.toStdString();
-      drive::PressButton(prompt.window, QString::fromLatin1(answer));
-      if (QString::fromLatin1(answer) ==
-          QStringLiteral("No")) {  // the dialog stays for another name
-        EXPECT_EQ(drive::WaitForModal<QFileDialog>(), dialog);
-        drive::PressButton(dialog, QStringLiteral("Cancel"));
-      }
-      drive::WaitUntilIdle();
-      EXPECT_EQ(support::ReadBytes(file),
-                QString::fromLatin1(answer) == QStringLiteral("Yes") ? "new" : "old");
-    }
+    drive::Click(drive::Button(QStringLiteral("Save As...")));
+    drive::EnterFileName(drive::WaitForModal<QFileDialog>(), file);
+    const drive::Box prompt = drive::WaitForBox();
+    EXPECT_TRUE(prompt.text.contains(QStringLiteral("existing.txt"))) << prompt.text.toStdString();
+    drive::PressButton(prompt.window, QStringLiteral("No"));
+    drive::PressButton(drive::WaitForModal<QFileDialog>(), QStringLiteral("Cancel"));
+    drive::WaitUntilIdle();
   });
+  EXPECT_EQ(support::ReadBytes(file), "old");
 }
 
 TEST_F(DocumentTest, TheFileDialogsOfferTheTextFilterAndRememberTheirOwnNames) {
@@ -144,66 +79,6 @@ TEST_F(DocumentTest, FileDialogsStartAboveACurrentFolderWhoseNameIsNotUtf8) {
       drive::PressButton(dialog, QStringLiteral("Cancel"));
       drive::WaitUntilIdle();
     }
-  });
-}
-
-// ---- Shortcuts ---------------------------------------------------------------------------------
-
-class CtrlSTest : public LumtexTest, public testing::WithParamInterface<Qt::KeyboardModifiers> {};
-
-TEST_P(CtrlSTest, SavesANamedDocumentWithoutADialog) {
-  const auto file = folder / "named.txt";
-  support::WriteBytes(file, "old");
-  Run([&] {
-    drive::ChooseFile(QStringLiteral("Open"), file);
-    drive::WaitUntilIdle();
-    TypeIntoMemo(QStringLiteral(" new"));
-    drive::Press(Qt::Key_S, GetParam());
-    EXPECT_TRUE(drive::WaitUntilIdle());
-    EXPECT_EQ(support::ReadBytes(file), "old new");
-  });
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, CtrlSTest,
-                         testing::Values(Qt::ControlModifier,
-                                         Qt::ControlModifier | Qt::ShiftModifier,
-                                         Qt::ControlModifier | Qt::AltModifier),
-                         [](const auto& test) {
-                           std::string name = "Ctrl";
-                           if (test.param & Qt::ShiftModifier)
-                             name += "Shift";
-                           if (test.param & Qt::AltModifier)
-                             name += "Alt";
-                           return name;
-                         });
-
-TEST_F(DocumentTest, CtrlOOpensTheOpenDialogAndCtrlNAsksForANewDocument) {
-  Run([] {
-    drive::Type(QStringLiteral("kept"));
-    drive::Press(Qt::Key_O, Qt::ControlModifier);
-    drive::PressButton(drive::WaitForModal<QFileDialog>(), QStringLiteral("Cancel"));
-    drive::WaitUntilIdle();
-
-    drive::Press(Qt::Key_N, Qt::ControlModifier);
-    const drive::Box question = drive::WaitForBox();
-    EXPECT_EQ(question.text, QStringLiteral("Create new file?"));
-    drive::PressButton(question.window, QStringLiteral("No"));
-    drive::WaitUntilIdle();
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("kept"));
-  });
-}
-
-TEST_F(DocumentTest, LettersWithoutCtrlAreTypedAndCtrlSOnAButtonDoesNothing) {
-  Run([] {
-    drive::Type(QStringLiteral("sonp"));
-    EXPECT_TRUE(drive::WaitUntilIdle());
-    drive::Click(drive::Button(QStringLiteral("BG Color")));
-    drive::PressButton(drive::WaitForModalWidget("QColorDialog"), QStringLiteral("Cancel"));
-    drive::WaitUntilIdle();
-    EXPECT_TRUE(drive::WaitForFocus(drive::Button(QStringLiteral("BG Color"))));
-    drive::Press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(drive::WaitUntilIdle()) << "Ctrl+S on a button opened a dialog";
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("sonp"));
   });
 }
 

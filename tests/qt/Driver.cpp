@@ -289,6 +289,10 @@ void Press(int key, Qt::KeyboardModifiers modifiers) {
   Input([key, modifiers] { QTest::keyClick(InputWindow(), static_cast<Qt::Key>(key), modifiers); });
 }
 
+void PressLetter(char letter, Qt::KeyboardModifiers modifiers) {
+  Input([letter, modifiers] { QTest::keyClick(InputWindow(), letter, modifiers); });
+}
+
 // ---- Dialogs and boxes
 // ---------------------------------------------------------------------------
 

@@ -90,6 +90,9 @@ void Drag(QWidget* widget, QPoint from, QPoint to);
 // Types `text` into the widget with the focus, one key press per character ("\n" is Enter).
 void Type(const QString& text);
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Presses the key of a letter, which gives that letter, in its case, as its text: 'S' with Shift,
+// as X gives it.
+void PressLetter(char letter, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // ---- Dialogs and boxes
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Driver.h"
+#include "stories/User.h"
 #include "support/Files.h"
 
 class LumtexTest : public testing::Test {
@@ -29,6 +30,9 @@ class LumtexTest : public testing::Test {
     drive::WaitUntilIdle();
     return notice.text;
   }
+
+  // Tells a story of tests/stories to Lumtex run as in Run (StoryUser.cpp).
+  void TellStory(stories::Story story);
 
   support::TempFolder folder;
 };

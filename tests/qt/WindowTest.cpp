@@ -1,5 +1,6 @@
-// The window as it starts: caption, layout, focus and tab order, typing, the layout when the
-// window is resized, and its outer size with and without a window manager's frame.
+// The window, where only the Qt program can tell it: typing into the edit area's document, the
+// scaling on a 120 dpi screen, and its outer size with and without a window manager's frame. The
+// stories of the designed window, its tab order and resizing are in tests/stories.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -11,33 +12,27 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "Driver.h"
 #include "Fixture.h"
 #include "Unit1.h"
+#include "stories/Layout.h"
 
 namespace {
 
-struct Control {
-  const char* caption;  // nullptr: the edit area
-  QRect rect;
-};
+QRect InForm(const stories::Rect& r) {
+  return {r.left, r.top, r.width, r.height};
+}
 
-// The designed layout, inside the window's client area.
-const Control kLayout[] = {
-    {nullptr, {0, 32, 1072, 500}},    {"New", {0, 0, 75, 25}},
-    {"Open", {80, 0, 75, 25}},        {"Save", {160, 0, 75, 25}},
-    {"Save As...", {240, 0, 75, 25}}, {"BG Color", {368, 0, 75, 25}},
-    {"Font Color", {440, 0, 75, 25}},
-};
-
-QWidget* ControlOf(const Control& control) {
-  return control.caption ? drive::Button(QString::fromUtf8(control.caption)) : drive::Memo();
+QWidget* ControlOf(const stories::Placed& placed) {
+  return placed.control == std::string_view(stories::kEditArea)
+             ? drive::Memo()
+             : drive::Button(QString::fromUtf8(placed.control));
 }
 
 // A window manager on the test's display while the object lives: openbox, which frames each
@@ -95,60 +90,11 @@ class WindowManager {
 
 using WindowTest = LumtexTest;
 
-TEST_F(WindowTest, ShowsTheDesignedWindowWithTheFocusInTheEditArea) {
-  Run([] {
-    QWidget* main = drive::MainWindow();
-    EXPECT_EQ(drive::OnGui([main] { return main->windowTitle(); }), QStringLiteral("Lumtex v0.1"));
-    for (const Control& control : kLayout) {
-      SCOPED_TRACE(control.caption ? control.caption : "edit area");
-      EXPECT_EQ(drive::RectInForm(ControlOf(control)), control.rect);
-    }
-    EXPECT_TRUE(drive::WaitForFocus(drive::Memo()));
-    EXPECT_EQ(drive::OnGui([main] { return main->frameGeometry().topLeft(); }), QPoint(190, 142));
-  });
-}
-
-TEST_F(WindowTest, TabAndShiftTabCycleThroughTheEditAreaAndTheButtons) {
-  Run([] {
-    for (std::size_t step = 1; step <= std::size(kLayout); ++step) {
-      drive::Press(Qt::Key_Tab);
-      EXPECT_EQ(drive::Focus(), ControlOf(kLayout[step % std::size(kLayout)]))
-          << "after Tab number " << step;
-    }
-    EXPECT_EQ(drive::MemoShows(), QString()) << "Tab was typed into the text";
-    drive::Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(drive::Focus(), drive::Button(QStringLiteral("Font Color")));
-  });
-}
-
 TEST_F(WindowTest, TypingGoesIntoTheEditAreaAndEnterBreaksTheLine) {
   Run([] {
     drive::Type(QStringLiteral("Ala ma\nkota"));
     EXPECT_EQ(drive::MemoShows(), QStringLiteral("Ala ma\nkota"));
     EXPECT_EQ(drive::OnGui([] { return Form1->Memo1->Lines().Text(); }), "Ala ma\r\nkota");
-  });
-}
-
-TEST_F(WindowTest, ResizingMovesNothingAndScrollsOnlyOverTheButtons) {
-  Run([] {
-    QWidget* main = drive::MainWindow();
-    struct Case {
-      int width, height;
-      bool horizontalScrollBar;
-    };
-    for (const Case& c : {Case{1300, 800, false}, Case{600, 300, false}, Case{500, 300, true}}) {
-      SCOPED_TRACE(testing::Message() << "window " << c.width << " x " << c.height);
-      ASSERT_TRUE(drive::RunOnGui([main, c] { main->resize(c.width, c.height); }));
-      for (const Control& control : kLayout)
-        EXPECT_EQ(drive::RectInForm(ControlOf(control)), control.rect);
-      EXPECT_TRUE(drive::WaitUntil([main, c] {
-        const auto* scroller =
-            main->findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
-        return main->width() == c.width &&
-               scroller->horizontalScrollBar()->isVisible() == c.horizontalScrollBar &&
-               !scroller->verticalScrollBar()->isVisible();
-      }));
-    }
   });
 }
 
@@ -161,9 +107,9 @@ TEST_F(WindowTest, ScalesAsAWholeOnA120DpiScreen) {
   Run([] {
     QWidget* main = drive::MainWindow();
     EXPECT_EQ(drive::OnGui([main] { return main->devicePixelRatioF(); }), 1.25);
-    for (const Control& control : kLayout) {
-      SCOPED_TRACE(control.caption ? control.caption : "edit area");
-      EXPECT_EQ(drive::RectInForm(ControlOf(control)), control.rect);
+    for (const stories::Placed& placed : stories::kDesignedLayout) {
+      SCOPED_TRACE(placed.control);
+      EXPECT_EQ(drive::RectInForm(ControlOf(placed)), InForm(placed.rect));
     }
   });
   ::unsetenv("QT_FONT_DPI");
@@ -192,8 +138,8 @@ TEST_P(OuterSizeTest, TheWindowHasItsDesignedOuterSize) {
         << drive::OnGui([main] { return main->frameGeometry().height(); }).value_or(0);
     EXPECT_EQ(drive::OnGui([&] { return main->geometry().size() + frame(); }), designed);
     EXPECT_EQ(drive::OnGui([main] { return main->frameGeometry().topLeft(); }), QPoint(190, 142));
-    for (const Control& control : kLayout)
-      EXPECT_EQ(drive::RectInForm(ControlOf(control)), control.rect);
+    for (const stories::Placed& placed : stories::kDesignedLayout)
+      EXPECT_EQ(drive::RectInForm(ControlOf(placed)), InForm(placed.rect)) << placed.control;
     EXPECT_TRUE(drive::OnGui([main] {
                   const auto* scroller =
                       main->findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
