@@ -113,9 +113,9 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
 
 // ---- The print dialog ---------------------------------------------------------------------------
 
-TPrintDialog::TPrintDialog(TComponent* owner)
-    : TComponent(owner), peer_(std::make_unique<Peer>()) {}
-TPrintDialog::~TPrintDialog() = default;
+PeerPtr<TPrintDialog::Peer> TPrintDialog::NewPeer(TPrintDialog&) {
+  return MakePeer<Peer>();
+}
 
 bool TPrintDialog::Execute() {
   if (!peer_->printer)
@@ -139,7 +139,7 @@ class NoticeBox : public QDialog {
   explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
     [[maybe_unused]] static const bool accessibleAsAlert =
         (QAccessible::installFactory(AccessibleOf), true);
-    setWindowTitle(FromUtf8(Application ? Application->Title() : ProgramTitle()));
+    setWindowTitle(FromUtf8(ApplicationTitle()));
     setAccessibleDescription(FromUtf8(text));
     auto* label = new QLabel(FromUtf8(text), this);
     label->setTextFormat(Qt::PlainText);
@@ -159,7 +159,9 @@ class NoticeBox : public QDialog {
         QRect(0, 0, area.width() / 2, 0), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
     label->setFixedWidth(wrapped.width());
     adjustSize();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    const TPoint place =
+        NoticePosition({area.left(), area.top(), area.width(), area.height()}, width(), height());
+    move(place.X, place.Y);
   }
 
  protected:

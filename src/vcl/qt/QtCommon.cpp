@@ -48,21 +48,15 @@ QFont FontFor(const TFont& font) {
 
 // ---- Failures -----------------------------------------------------------------------------------
 
-void ReportFailure() noexcept {
+void ReleasePointerCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber())
     grabber->releaseMouse();
-  try {
-    if (Application)
-      Application->HandleException();
-  } catch (...) {
-    // Showing the failure failed as well; there is nobody left to tell.
-  }
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------------
 
 QWidget* MainWindow() {
-  TForm* form = Application ? Application->MainForm() : nullptr;
+  TForm* form = ApplicationMainForm();
   return form ? form->GetPeer().window.get() : nullptr;
 }
 

@@ -88,7 +88,7 @@ UniqueIcon LoadIconResource(const std::string& name, int widthMetric, int height
 }
 
 HWND MainWindow() {
-  TForm* form = Application ? Application->MainForm() : nullptr;
+  TForm* form = ApplicationMainForm();
   return form ? form->GetPeer().window.get() : nullptr;
 }
 
@@ -98,14 +98,8 @@ HWND ApplicationWindow() {
 
 // ---- Failures -----------------------------------------------------------------------------------
 
-void ReportFailure() noexcept {
+void ReleasePointerCapture() {
   ReleaseCapture();
-  try {
-    if (Application)
-      Application->HandleException();
-  } catch (...) {
-    // Showing the failure failed as well; there is nobody left to tell.
-  }
 }
 
 // ---- Modal scope --------------------------------------------------------------------------------
