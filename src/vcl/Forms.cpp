@@ -134,6 +134,11 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(NewPeer(*this)) {}
 
 TForm::~TForm() = default;
 
+void TForm::Show() {
+  CreateHandle();
+  DoShow();
+}
+
 void TForm::ScaleFontToScreen(int dpi) {
   if (dpi != PixelsPerInch)
     font_.SetHeight(ScaleRounded(font_.Height(), dpi, PixelsPerInch));

@@ -2,7 +2,7 @@
 //
 // What a backend provides:
 // - TForm: NewPeer, CreateHandle (the window, hidden, scaled to the screen by ScaleFontToScreen
-//   and ScaleControls, with its menu bar and controls in TabSequence), Show and Hide. A close
+//   and ScaleControls, with its menu bar and controls in TabSequence), DoShow and Hide. A close
 //   request of the window (title bar, Alt+F4, the session's end) calls Close.
 // - TApplication: NewPeer (which may fail: the constructor then fails), Initialize, Run (shows
 //   the main form, runs the events until Terminate) and Terminate. A failure that reaches an
@@ -65,6 +65,7 @@ class TForm : public TWinControl {
   friend class TApplication;  // which hides its main form before it destroys it
   // The backend's part.
   static PeerPtr<Peer> NewPeer(TForm& form);
+  void DoShow();  // shows the window, which exists
   void Hide();
 
   TFont font_;

@@ -332,8 +332,7 @@ void TForm::CreateHandle() {
     CreateWindowOrFail();
 }
 
-void TForm::Show() {
-  CreateHandle();
+void TForm::DoShow() {
   peer_->visible = true;
 }
 

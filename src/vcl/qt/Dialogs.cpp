@@ -96,17 +96,12 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   PlaceOnMainMonitor(dialog);
   if (RunModal(dialog) != QDialog::Accepted)
     return std::nullopt;
-  const auto toColor = [](const QColor& shown) {
-    return ColorFromRGB(static_cast<std::uint8_t>(shown.red()),
-                        static_cast<std::uint8_t>(shown.green()),
-                        static_cast<std::uint8_t>(shown.blue()));
-  };
-  Answer answer{toColor(dialog.selectedColor()), CustomColors};
+  Answer answer{FromQColor(dialog.selectedColor()), CustomColors};
   for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
     TColor& custom = answer.customColors[static_cast<std::size_t>(slot)];
     const QColor shown = QColorDialog::customColor(slot);
     if (custom != kNoCustomColor || shown != empty)
-      custom = toColor(shown);
+      custom = FromQColor(shown);
   }
   return answer;
 }

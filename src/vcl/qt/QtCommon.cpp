@@ -1,5 +1,5 @@
-// What the parts of the Qt backend share: texts, fonts, failures, the placement of dialogs, and
-// colours.
+// What the parts of the Qt backend share: texts, fonts, the pointer's capture, the placement of
+// dialogs, and colours.
 #include "QtCommon.h"
 
 #include <QFile>
@@ -46,7 +46,7 @@ QFont FontFor(const TFont& font) {
   return shown;
 }
 
-// ---- Failures -----------------------------------------------------------------------------------
+// ---- The pointer's capture ----------------------------------------------------------------------
 
 void ReleasePointerCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber())
@@ -108,10 +108,13 @@ TColor ColorToRGB(TColor color) {
     default:
       break;
   }
-  const QColor shown = QGuiApplication::palette().color(role);
-  return ColorFromRGB(static_cast<std::uint8_t>(shown.red()),
-                      static_cast<std::uint8_t>(shown.green()),
-                      static_cast<std::uint8_t>(shown.blue()));
+  return FromQColor(QGuiApplication::palette().color(role));
+}
+
+TColor FromQColor(const QColor& color) {
+  return ColorFromRGB(static_cast<std::uint8_t>(color.red()),
+                      static_cast<std::uint8_t>(color.green()),
+                      static_cast<std::uint8_t>(color.blue()));
 }
 
 QColor ToQColor(TColor color) {

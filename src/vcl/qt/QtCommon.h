@@ -42,6 +42,8 @@ QFont FontFor(const TFont& font);
 
 // The colour that `color` shows, system colours resolved.
 QColor ToQColor(TColor color);
+// The RGB colour of `color`.
+TColor FromQColor(const QColor& color);
 
 // ---- Guarded handlers ---------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// Shared pieces of the Win32 backend. Sections: resources and text; failures; the modal scope.
+// Shared pieces of the Win32 backend. Sections: resources and text; the pointer's capture; the
+// modal scope.
 #include "Win32Common.h"
 
 #include <utility>
@@ -96,7 +97,7 @@ HWND ApplicationWindow() {
   return Application ? Application->GetPeer().window.get() : nullptr;
 }
 
-// ---- Failures -----------------------------------------------------------------------------------
+// ---- The pointer's capture ----------------------------------------------------------------------
 
 void ReleasePointerCapture() {
   ReleaseCapture();
