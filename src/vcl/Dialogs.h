@@ -25,9 +25,9 @@ void ShowMessage(const std::string& text);
 // area of the monitor.
 TPoint NoticePosition(const TRect& monitor, int width, int height);
 
-// Where the standard dialogs and the notice box go: the top-left corner of a window of `width`
-// by `height` centred across the area of the monitor, with a third of the free height above it and
-// two thirds below. The backend measures both and places the window there.
+// Where the standard dialogs go: the top-left corner of a window of `width` by `height` centred
+// across the area of the monitor, with a third of the free height above it and two thirds below.
+// The backend measures both and places the window there.
 TPoint DialogPosition(const TRect& monitor, int width, int height);
 
 // What the system message box shows, its buttons and its icon, and its answers (with the values

@@ -120,21 +120,20 @@ void TForm::Peer::BuildMenu() {
 
 void TForm::Peer::CreateControls(QWidget& content) {
   for (TControl* control : form.ChildControls())
-    if (ControlPeer* peer = PeerOf<ControlPeer>(*control))
+    if (ControlPeer* peer = PeerOf(*control))
       peer->CreateWidgetIn(content);
   const std::vector<TControl*> order = TabOrder();
   for (std::size_t i = 1; i < order.size(); ++i)
-    QWidget::setTabOrder(PeerOf<ControlPeer>(*order[i - 1])->widget,
-                         PeerOf<ControlPeer>(*order[i])->widget);
+    QWidget::setTabOrder(PeerOf(*order[i - 1])->widget, PeerOf(*order[i])->widget);
   // The first control in tab order has the focus when the window is first activated.
   if (!order.empty())
-    PeerOf<ControlPeer>(*order.front())->widget->setFocus();
+    PeerOf(*order.front())->widget->setFocus();
 }
 
 // Tab visits the controls whose widgets are there.
 std::vector<TControl*> TForm::Peer::TabOrder() const {
   return form.TabSequence([](TControl& control) {
-    ControlPeer* peer = PeerOf<ControlPeer>(control);
+    ControlPeer* peer = PeerOf(control);
     return peer && peer->widget;
   });
 }

@@ -86,9 +86,12 @@ struct ControlPeer {
   QPointer<QWidget> widget;
 };
 
-// The peer of a control of the kinds this backend knows; null for any other. Made where the peers
-// are defined.
+// The peer of a control of the kinds this backend knows; null for any other. The template's
+// instance is made where the peers are defined.
 extern template ControlPeer* PeerOf<ControlPeer>(TControl& control);
+inline ControlPeer* PeerOf(TControl& control) {
+  return PeerOf<ControlPeer>(control);
+}
 
 // The window of a form: a close request from the window manager (the title bar's close button,
 // Alt+F4) runs the form's close operation, and the window stays open until the program has ended.

@@ -102,7 +102,7 @@ void TForm::Peer::AppendMenuItems(HMENU menu, const TMenuItem& parent) {
 void TForm::Peer::CreateControls() {
   int id = 1;
   for (TControl* control : form.ChildControls())
-    if (ControlPeer* peer = PeerOf<ControlPeer>(*control))
+    if (ControlPeer* peer = PeerOf(*control))
       peer->CreateWindowIn(window.get(), id++, font.get());
 }
 
@@ -111,7 +111,7 @@ void TForm::Peer::CreateControls() {
 // Tab visits the controls whose windows are there, enabled and visible.
 std::vector<TControl*> TForm::Peer::TabOrder() const {
   return form.TabSequence([](TControl& control) {
-    ControlPeer* peer = PeerOf<ControlPeer>(control);
+    ControlPeer* peer = PeerOf(control);
     return peer && peer->window && IsWindowEnabled(peer->window) && IsWindowVisible(peer->window);
   });
 }
@@ -121,12 +121,12 @@ void TForm::Peer::FocusNext(HWND from, bool forward) {
   if (order.empty())
     return;
   auto current = std::find_if(order.begin(), order.end(), [&](TControl* control) {
-    HWND controlWindow = PeerOf<ControlPeer>(*control)->window;
+    HWND controlWindow = PeerOf(*control)->window;
     return controlWindow == from || IsChild(controlWindow, from);
   });
   std::size_t index = current == order.end() ? order.size() - 1 : current - order.begin();
   index = forward ? (index + 1) % order.size() : (index + order.size() - 1) % order.size();
-  SetFocus(PeerOf<ControlPeer>(*order[index])->window);
+  SetFocus(PeerOf(*order[index])->window);
 }
 
 // The focus goes back to the control that had it last, or at first to the first in tab order.
@@ -137,7 +137,7 @@ void TForm::Peer::RestoreFocus() {
     const std::vector<TControl*> order = TabOrder();
     if (order.empty())
       return;
-    target = PeerOf<ControlPeer>(*order.front())->window;
+    target = PeerOf(*order.front())->window;
   }
   SetFocus(target);
 }
@@ -290,7 +290,7 @@ LRESULT TForm::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:  // the controls' windows go with this one
       for (TControl* control : form.ChildControls())
-        if (ControlPeer* peer = PeerOf<ControlPeer>(*control))
+        if (ControlPeer* peer = PeerOf(*control))
           peer->window = nullptr;
       break;
   }

@@ -152,9 +152,12 @@ struct ControlPeer {
   HWND window = nullptr;  // owned by the parent window
 };
 
-// The peer of a control of the kinds this backend knows; null for any other. Made where the peers
-// are defined.
+// The peer of a control of the kinds this backend knows; null for any other. The template's
+// instance is made where the peers are defined.
 extern template ControlPeer* PeerOf<ControlPeer>(TControl& control);
+inline ControlPeer* PeerOf(TControl& control) {
+  return PeerOf<ControlPeer>(control);
+}
 // The peer of a control window created by this backend; null for any other window.
 ControlPeer* PeerOfWindow(HWND window);
 
