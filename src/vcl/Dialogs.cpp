@@ -1,5 +1,5 @@
-// The backend-independent half of the standard dialogs: their placement, filters, and what a
-// dialog remembers.
+// The backend-independent half of the standard dialogs and boxes: their placement, filters, and
+// what a dialog remembers.
 #include "Dialogs.h"
 
 namespace {
@@ -14,6 +14,10 @@ std::string BareExtension(const std::string& ext) {
 
 TPoint DialogPosition(const TRect& monitor, int width, int height) {
   return {monitor.Left + (monitor.Width - width) / 2, monitor.Top + (monitor.Height - height) / 3};
+}
+
+TPoint NoticePosition(const TRect& monitor, int width, int height) {
+  return {monitor.Left + (monitor.Width - width) / 2, monitor.Top + (monitor.Height - height) / 2};
 }
 
 std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
@@ -48,6 +52,10 @@ bool TOpenDialog::Execute() {
   FilterIndex = answer->filterIndex;
   return true;
 }
+
+TPrintDialog::TPrintDialog(TComponent* owner) : TComponent(owner), peer_(NewPeer(*this)) {}
+
+TPrintDialog::~TPrintDialog() = default;
 
 bool TColorDialog::Execute() {
   std::optional<Answer> answer = DoExecute();

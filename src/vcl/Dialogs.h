@@ -1,15 +1,14 @@
 // The standard dialogs, the notice box and the message box constants.
 //
-// What a backend provides: ShowMessage, and every dialog and box, placed at DialogPosition on the
-// main form's monitor; TOpenDialog::DoExecute and TColorDialog::DoExecute, which
-// run the platform's dialog on what the common half hands them and answer what the user
-// confirmed; TPrintDialog (constructor, destructor, Execute), whose peer keeps the printer chosen.
-// Every dialog and box is modal to the whole program.
+// What a backend provides: ShowMessage, placed at NoticePosition, and every dialog, placed at
+// DialogPosition on the main form's monitor; TOpenDialog::DoExecute and TColorDialog::DoExecute,
+// which run the platform's dialog on what the common half hands them and answer what the user
+// confirmed; TPrintDialog's NewPeer and Execute, whose peer keeps the printer chosen. Every dialog
+// and box is modal to the whole program.
 #pragma once
 
 #include <array>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,9 +21,13 @@
 // application title, with one "OK" button.
 void ShowMessage(const std::string& text);
 
-// Where the standard dialogs and the notice box go: the top-left corner of a window of `width`
-// by `height` centred across the area of the monitor, with a third of the free height above it and
-// two thirds below. The backend measures both and places the window there.
+// Where the notice box goes: the top-left corner of a window of `width` by `height` centred on the
+// area of the monitor.
+TPoint NoticePosition(const TRect& monitor, int width, int height);
+
+// Where the standard dialogs go: the top-left corner of a window of `width` by `height` centred
+// across the area of the monitor, with a third of the free height above it and two thirds below.
+// The backend measures both and places the window there.
 TPoint DialogPosition(const TRect& monitor, int width, int height);
 
 // What the system message box shows, its buttons and its icon, and its answers (with the values
@@ -132,7 +135,8 @@ class TPrintDialog : public TComponent {
   Peer& GetPeer() { return *peer_; }
 
  private:
-  std::unique_ptr<Peer> peer_;
+  static PeerPtr<Peer> NewPeer(TPrintDialog& dialog);  // the backend's part
+  PeerPtr<Peer> peer_;
 };
 
 enum class TColorDialogOption {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Dialogs.h"
+#include "Executable.h"
 
 TApplication* Application = nullptr;
 
@@ -56,6 +57,14 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t a
   return {c, length};
 }
 
+// The title's first character. A program named in lower case gets a capital there, as a title
+// has; only an ASCII letter is raised, as Linux command names are ASCII by custom.
+char32_t FirstTitleCharacter(char32_t c, TProgramNaming naming) {
+  if (naming == TProgramNaming::LowerCase && c >= U'a' && c <= U'z')
+    return c - (U'a' - U'A');
+  return c;
+}
+
 void AppendUtf8(std::string& text, char32_t c) {
   if (c < 0x80) {
     text += static_cast<char>(c);
@@ -76,33 +85,59 @@ void AppendUtf8(std::string& text, char32_t c) {
 
 }  // namespace
 
-std::string ApplicationTitleFromExeName(const std::filesystem::path& exe) {
+std::string ApplicationTitleFromExeName(const std::filesystem::path& exe, TProgramNaming naming) {
   const std::u8string utf8 = exe.filename().u8string();
   std::string_view name(reinterpret_cast<const char*>(utf8.data()), utf8.size());
   name = name.substr(0, name.find('.'));
   std::string title;
   for (std::size_t at = 0; at < name.size();) {
     const auto [c, length] = DecodeUtf8(name, at);
-    // Only lowered letters are encoded afresh: every other byte goes as it came.
-    const char32_t lowered = at == 0 ? c : LowerLatinLetter(c);
-    if (lowered == c)
+    // Only changed letters are encoded afresh: every other byte goes as it came.
+    const char32_t shown = at == 0 ? FirstTitleCharacter(c, naming) : LowerLatinLetter(c);
+    if (shown == c)
       title.append(name.substr(at, length));
     else
-      AppendUtf8(title, lowered);
+      AppendUtf8(title, shown);
     at += length;
   }
   return title;
 }
 
+std::string ProgramTitle() {
+  return ApplicationTitleFromExeName(ExecutablePath(), PlatformProgramNaming());
+}
+
+std::string ApplicationTitle() {
+  return Application ? Application->Title() : ProgramTitle();
+}
+
+TForm* ApplicationMainForm() {
+  return Application ? Application->MainForm() : nullptr;
+}
+
 void ShowErrorBox(const Exception& e) {
-  SystemMessageBox(ExceptionDisplayText(e.Message()),
-                   Application ? Application->Title() : ProgramTitle(),
+  SystemMessageBox(ExceptionDisplayText(e.Message()), ApplicationTitle(),
                    MsgBox::IconError | MsgBox::Ok);
+}
+
+void ReportFailure() noexcept {
+  try {
+    ReleasePointerCapture();
+    if (Application)
+      Application->HandleException();
+  } catch (...) {
+    // Showing the failure failed as well; there is nobody left to tell.
+  }
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(NewPeer(*this)) {}
 
 TForm::~TForm() = default;
+
+void TForm::Show() {
+  CreateHandle();
+  DoShow();
+}
 
 void TForm::ScaleFontToScreen(int dpi) {
   if (dpi != PixelsPerInch)

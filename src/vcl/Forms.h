@@ -2,12 +2,12 @@
 //
 // What a backend provides:
 // - TForm: NewPeer, CreateHandle (the window, hidden, scaled to the screen by ScaleFontToScreen
-//   and ScaleControls, with its menu bar and controls in TabSequence), Show and Hide. A close
+//   and ScaleControls, with its menu bar and controls in TabSequence), DoShow and Hide. A close
 //   request of the window (title bar, Alt+F4, the session's end) calls Close.
 // - TApplication: NewPeer (which may fail: the constructor then fails), Initialize, Run (shows
 //   the main form, runs the events until Terminate) and Terminate. A failure that reaches an
-//   event handler of the backend goes to HandleException, never further.
-// - ProgramTitle and SystemMessageBox.
+//   event handler of the backend goes to ReportFailure, never further.
+// - PlatformProgramNaming, ReleasePointerCapture and SystemMessageBox.
 #pragma once
 
 #include <filesystem>
@@ -65,6 +65,7 @@ class TForm : public TWinControl {
   friend class TApplication;  // which hides its main form before it destroys it
   // The backend's part.
   static PeerPtr<Peer> NewPeer(TForm& form);
+  void DoShow();  // shows the window, which exists
   void Hide();
 
   TFont font_;
@@ -75,16 +76,30 @@ class TForm : public TWinControl {
 // character has a code above that of ".".
 std::string ExceptionDisplayText(const std::string& message);
 
-// The application title derived from the executable's path: its name cut before the first
-// period, the first character kept, every letter after it in lower case ("WRITER.V2.EXE" gives
-// "Writer", "ŁÓDŹ.EXE" gives "Łódź"). UTF-8, as every text of the program; letters of the Latin
-// alphabets (those of Windows-1250 and Windows-1252 among them) are lowered, others kept.
-std::string ApplicationTitleFromExeName(const std::filesystem::path& exe);
+// How a platform names the files of its programs: Windows programs keep the case they were given
+// ("Lumtex.exe"), Linux commands are in lower case ("lumtex").
+enum class TProgramNaming { KeepsCase, LowerCase };
 
-// The title that the platform gives the program, which the application object takes: on Windows
-// ApplicationTitleFromExeName of the running executable. It needs no application object, so a
-// start whose application object could not be made still has a caption for its error box.
+// The backend's part: how its platform names programs.
+TProgramNaming PlatformProgramNaming();
+
+// The application title derived from the executable's path: its name cut before the first
+// period, every letter after the first in lower case ("WRITER.V2.EXE" gives "Writer", "ŁÓDŹ.EXE"
+// gives "Łódź"). The first character is kept as it is, except that a program named in lower case
+// gets a capital for an ASCII first letter ("lumtex" gives "Lumtex"), so that its title reads as
+// the Windows program's. UTF-8, as every text of the program; letters of the Latin alphabets
+// (those of Windows-1250 and Windows-1252 among them) are lowered, others kept.
+std::string ApplicationTitleFromExeName(const std::filesystem::path& exe,
+                                        TProgramNaming naming = TProgramNaming::KeepsCase);
+
+// The title of the program: ApplicationTitleFromExeName of the running executable, named as its
+// platform names programs. It needs no application object, so a start whose application object
+// could not be made still has a caption for its error box.
 std::string ProgramTitle();
+
+// The caption of the program's boxes and dialogs: the application object's title while it
+// exists, else ProgramTitle.
+std::string ApplicationTitle();
 
 // The system message box with `text`, `caption`, and the buttons and icon of `flags`, modal to the
 // whole program and owned by the application's window while the application object exists;
@@ -95,6 +110,14 @@ int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox
 // title as caption, the error icon and an OK button. Through the application object while there is
 // one; a failure to make the application object itself gets a box of its own.
 void ShowErrorBox(const Exception& e);
+
+// Shows the failure that is being handled, from inside a catch block of an event handler of the
+// backend: the pointer capture is released first (ReleasePointerCapture), so that the box can be
+// answered, then HandleException shows the failure. Never throws: a failure to show it is dropped.
+void ReportFailure() noexcept;
+
+// The backend's part: ends a capture of the mouse pointer by a window of the program, if any.
+void ReleasePointerCapture();
 
 // The application object: one per process, reached through `Application` while it lives. It owns
 // the forms created through it; the first one is the main form.
@@ -152,3 +175,6 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+// The application object's main form; null while there is no application object or no main form.
+TForm* ApplicationMainForm();

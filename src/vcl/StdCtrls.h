@@ -7,6 +7,7 @@
 //   breaks; false when the area has no room) and SetUpdateState (painting off, then on with one
 //   repaint).
 // - TButton: NewPeer. A press of the button, by mouse or key, calls Click.
+// - A backend whose peers of both controls share a base type instantiates PeerOf for it.
 // - The edit area's keys: every key that goes down while it has the focus goes to KeyDown first,
 //   and on to the area's own processing unless the handler set the key to 0.
 #pragma once
@@ -103,3 +104,15 @@ class TButton : public TWinControl {
   static PeerPtr<Peer> NewPeer(TButton& button);  // the backend's part
   PeerPtr<Peer> peer_;
 };
+
+// The peer of a standard control as `PeerBase`, the base type of the backend's peers of both
+// controls; null for a control of any other kind. Only the backend completes the peers' types, so
+// it instantiates this where it defines them, and declares the instantiation for its other files.
+template <class PeerBase>
+PeerBase* PeerOf(TControl& control) {
+  if (auto* memo = dynamic_cast<TMemo*>(&control))
+    return &memo->GetPeer();
+  if (auto* button = dynamic_cast<TButton*>(&control))
+    return &button->GetPeer();
+  return nullptr;
+}

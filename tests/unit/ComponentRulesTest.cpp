@@ -1,6 +1,7 @@
 // The rules that the common half of the component layer decides for every backend: where a dialog
-// goes, which buttons and icon a box shows, when the edit area repaints, and how the application
-// object takes its main form along. Run here on the headless backend, they hold for all of them.
+// or the notice box goes, which buttons and icon a box shows, when the edit area repaints, the
+// program's title, and how the application object takes its main form along and shows a failure.
+// Run here on the headless backend, they hold for all of them.
 #include <gtest/gtest.h>
 
 #include "Dialogs.h"
@@ -27,6 +28,46 @@ TEST(DialogPosition, CentresAcrossWithAThirdOfTheFreeHeightAbove) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(DialogPosition(c.monitor, c.width, c.height), c.place) << c.name;
+}
+
+TEST(NoticePosition, CentresOnTheMonitor) {
+  const struct {
+    const char* name;
+    TRect monitor;
+    int width, height;
+    TPoint place;
+  } cases[] = {
+      {"on the first monitor", {0, 0, 1024, 768}, 400, 300, {312, 234}},
+      {"free room odd: the half pixel dropped", {0, 0, 1025, 769}, 400, 300, {312, 234}},
+      {"on a monitor to the left and above", {-1280, -200, 1280, 1024}, 480, 324, {-880, 150}},
+      {"larger than the monitor", {0, 0, 800, 600}, 900, 630, {-50, -15}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NoticePosition(c.monitor, c.width, c.height), c.place) << c.name;
+}
+
+// The title follows the platform's naming of programs: a Windows program's name keeps the case of
+// its first letter; a Linux command, named in lower case, starts its title with a capital.
+TEST(ProgramTitle, TheFirstLetterFollowsThePlatformsNaming) {
+  using enum TProgramNaming;
+  const struct {
+    std::filesystem::path exe;
+    TProgramNaming naming;
+    std::u8string title;
+  } cases[] = {
+      {"Lumtex.exe", KeepsCase, u8"Lumtex"},
+      {"lumtex.exe", KeepsCase, u8"lumtex"},
+      {"lumtex", LowerCase, u8"Lumtex"},
+      {"LUMTEX", LowerCase, u8"Lumtex"},
+      {std::filesystem::path("/usr/bin") / "lumtex.v2", LowerCase, u8"Lumtex"},
+      {"7zip", LowerCase, u8"7zip"},
+      {u8"łódź", LowerCase, u8"łódź"},  // only an ASCII first letter is raised
+      {"", LowerCase, u8""},
+  };
+  for (const auto& c : cases) {
+    const std::string title = ApplicationTitleFromExeName(c.exe, c.naming);
+    EXPECT_EQ(title, std::string(c.title.begin(), c.title.end())) << c.exe.string();
+  }
 }
 
 TEST(MessageBoxFlags, EachPartComesFromTheSideThatNamesIt) {
@@ -178,6 +219,27 @@ TEST_F(ApplicationLifetime, TheMainFormGoesHiddenBeforeTheApplication) {
   }
   EXPECT_FALSE(shownAtEnd);
   EXPECT_EQ(Application, nullptr);
+}
+
+// A failure that reaches a handler of the backend is shown through the application object, and
+// never goes further, with or without one.
+TEST_F(ApplicationLifetime, AReportedFailureIsShownOnceAndGoesNoFurther) {
+  const auto fail = [] {
+    try {
+      throw Exception("Disk not ready");
+    } catch (...) {
+      ReportFailure();
+    }
+  };
+  fail();
+  EXPECT_TRUE(headless::Boxes().empty()) << "shown without an application object";
+  {
+    TApplication application;
+    fail();
+  }
+  ASSERT_EQ(headless::Boxes().size(), 1u);
+  EXPECT_EQ(headless::Boxes()[0].text, "Disk not ready.");
+  EXPECT_EQ(headless::Boxes()[0].flags, MsgBox::IconError | MsgBox::Ok);
 }
 
 TEST_F(ApplicationLifetime, AnApplicationWhosePeerFailsIsNeverTheApplication) {

@@ -9,7 +9,6 @@
 #include <system_error>
 #include <utility>
 
-#include "Executable.h"
 #include "HeadlessScript.h"
 
 // ---- Script state ------------------------------------------------------------------------------
@@ -54,10 +53,6 @@ T TakeAnswer(std::deque<T>& answers, const std::string& what) {
   T answer = std::move(answers.front());
   answers.pop_front();
   return answer;
-}
-
-std::string TitleOfThisProgram() {
-  return Application ? Application->Title() : ProgramTitle();
 }
 
 // A box that offers only OK answers itself; any other takes the next scripted answer.
@@ -134,11 +129,7 @@ using headless::TheScript;
 // ---- Boxes -------------------------------------------------------------------------------------
 
 void ShowMessage(const std::string& text) {
-  headless::ShowBox(headless::BoxKind::Notice, text, headless::TitleOfThisProgram(), {});
-}
-
-std::string ProgramTitle() {
-  return ApplicationTitleFromExeName(ExecutablePath());
+  headless::ShowBox(headless::BoxKind::Notice, text, ApplicationTitle(), {});
 }
 
 int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags) {
@@ -191,9 +182,9 @@ struct TPrintDialog::Peer {
   bool printerChosen = false;
 };
 
-TPrintDialog::TPrintDialog(TComponent* owner)
-    : TComponent(owner), peer_(std::make_unique<Peer>()) {}
-TPrintDialog::~TPrintDialog() = default;
+PeerPtr<TPrintDialog::Peer> TPrintDialog::NewPeer(TPrintDialog&) {
+  return MakePeer<Peer>();
+}
 
 bool TPrintDialog::Execute() {
   ++TheScript().printDialogs;
@@ -341,8 +332,7 @@ void TForm::CreateHandle() {
     CreateWindowOrFail();
 }
 
-void TForm::Show() {
-  CreateHandle();
+void TForm::DoShow() {
   peer_->visible = true;
 }
 
@@ -361,6 +351,14 @@ PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication&) {
 }
 
 void TApplication::Initialize() {}
+
+// Programs are named as on Windows, which the headless backend stands in for.
+TProgramNaming PlatformProgramNaming() {
+  return TProgramNaming::KeepsCase;
+}
+
+// There is no pointer to capture.
+void ReleasePointerCapture() {}
 
 void TApplication::Run() {
   if (mainForm_)

@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QSocketNotifier>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -21,15 +20,6 @@
 #include "QtCommon.h"
 
 namespace {
-
-// Linux commands are named in lower case; the title shown for the program starts with a capital
-// all the same, as the Windows program's does.
-std::string TitleOfProgram(const std::filesystem::path& exe) {
-  std::string title = ApplicationTitleFromExeName(exe);
-  if (!title.empty())
-    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-  return title;
-}
 
 // ---- The end of the desktop session -------------------------------------------------------------
 // The session ends the program without its question "Exit?", as a log-off does on Windows. A
@@ -139,8 +129,8 @@ TApplication::Peer::~Peer() = default;
 
 // ---- TApplication -------------------------------------------------------------------------------
 
-std::string ProgramTitle() {
-  return TitleOfProgram(ExecutablePath());
+TProgramNaming PlatformProgramNaming() {
+  return TProgramNaming::LowerCase;
 }
 
 PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication&) {

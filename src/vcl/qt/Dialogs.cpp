@@ -96,26 +96,21 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
   PlaceOnMainMonitor(dialog);
   if (RunModal(dialog) != QDialog::Accepted)
     return std::nullopt;
-  const auto toColor = [](const QColor& shown) {
-    return ColorFromRGB(static_cast<std::uint8_t>(shown.red()),
-                        static_cast<std::uint8_t>(shown.green()),
-                        static_cast<std::uint8_t>(shown.blue()));
-  };
-  Answer answer{toColor(dialog.selectedColor()), CustomColors};
+  Answer answer{FromQColor(dialog.selectedColor()), CustomColors};
   for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
     TColor& custom = answer.customColors[static_cast<std::size_t>(slot)];
     const QColor shown = QColorDialog::customColor(slot);
     if (custom != kNoCustomColor || shown != empty)
-      custom = toColor(shown);
+      custom = FromQColor(shown);
   }
   return answer;
 }
 
 // ---- The print dialog ---------------------------------------------------------------------------
 
-TPrintDialog::TPrintDialog(TComponent* owner)
-    : TComponent(owner), peer_(std::make_unique<Peer>()) {}
-TPrintDialog::~TPrintDialog() = default;
+PeerPtr<TPrintDialog::Peer> TPrintDialog::NewPeer(TPrintDialog&) {
+  return MakePeer<Peer>();
+}
 
 bool TPrintDialog::Execute() {
   if (!peer_->printer)
@@ -139,7 +134,7 @@ class NoticeBox : public QDialog {
   explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
     [[maybe_unused]] static const bool accessibleAsAlert =
         (QAccessible::installFactory(AccessibleOf), true);
-    setWindowTitle(FromUtf8(Application ? Application->Title() : ProgramTitle()));
+    setWindowTitle(FromUtf8(ApplicationTitle()));
     setAccessibleDescription(FromUtf8(text));
     auto* label = new QLabel(FromUtf8(text), this);
     label->setTextFormat(Qt::PlainText);
@@ -159,7 +154,9 @@ class NoticeBox : public QDialog {
         QRect(0, 0, area.width() / 2, 0), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
     label->setFixedWidth(wrapped.width());
     adjustSize();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    const TPoint place =
+        NoticePosition({area.left(), area.top(), area.width(), area.height()}, width(), height());
+    move(place.X, place.Y);
   }
 
  protected:

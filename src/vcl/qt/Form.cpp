@@ -149,8 +149,7 @@ void TForm::CreateHandle() {
     peer_->Create();
 }
 
-void TForm::Show() {
-  CreateHandle();
+void TForm::DoShow() {
   peer_->window->show();
   peer_->window->activateWindow();
 }

@@ -1,4 +1,4 @@
-// Print jobs on Qt: a painter on the printer that the print dialog chose, with margins of 2 cm.
+// Print jobs on Qt: a painter on the printer that the print dialog chose, inside the margins.
 #include "Printers.h"
 
 #include <QPainter>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kMarginMm = 20;
+constexpr double kMarginMm = kPrintMarginTenthsOfMm / 10.0;
 
 QString FromDocument(std::string_view bytes) {
   QString chars(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);

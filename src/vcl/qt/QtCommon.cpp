@@ -1,5 +1,5 @@
-// What the parts of the Qt backend share: texts, fonts, failures, the placement of dialogs, and
-// colours.
+// What the parts of the Qt backend share: texts, fonts, the pointer's capture, the placement of
+// dialogs, and colours.
 #include "QtCommon.h"
 
 #include <QFile>
@@ -46,23 +46,17 @@ QFont FontFor(const TFont& font) {
   return shown;
 }
 
-// ---- Failures -----------------------------------------------------------------------------------
+// ---- The pointer's capture ----------------------------------------------------------------------
 
-void ReportFailure() noexcept {
+void ReleasePointerCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber())
     grabber->releaseMouse();
-  try {
-    if (Application)
-      Application->HandleException();
-  } catch (...) {
-    // Showing the failure failed as well; there is nobody left to tell.
-  }
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------------
 
 QWidget* MainWindow() {
-  TForm* form = Application ? Application->MainForm() : nullptr;
+  TForm* form = ApplicationMainForm();
   return form ? form->GetPeer().window.get() : nullptr;
 }
 
@@ -114,10 +108,13 @@ TColor ColorToRGB(TColor color) {
     default:
       break;
   }
-  const QColor shown = QGuiApplication::palette().color(role);
-  return ColorFromRGB(static_cast<std::uint8_t>(shown.red()),
-                      static_cast<std::uint8_t>(shown.green()),
-                      static_cast<std::uint8_t>(shown.blue()));
+  return FromQColor(QGuiApplication::palette().color(role));
+}
+
+TColor FromQColor(const QColor& color) {
+  return ColorFromRGB(static_cast<std::uint8_t>(color.red()),
+                      static_cast<std::uint8_t>(color.green()),
+                      static_cast<std::uint8_t>(color.blue()));
 }
 
 QColor ToQColor(TColor color) {

@@ -42,14 +42,13 @@ QFont FontFor(const TFont& font);
 
 // The colour that `color` shows, system colours resolved.
 QColor ToQColor(TColor color);
+// The RGB colour of `color`.
+TColor FromQColor(const QColor& color);
 
 // ---- Guarded handlers ---------------------------------------------------------------------------
 
-// Shows the failure that is being handled, from inside a catch block; never throws.
-void ReportFailure() noexcept;
-
 // Runs an event handler of the program. A failure stops here, since none may cross Qt's event
-// delivery: it is shown, and the program goes on.
+// delivery: it is shown (ReportFailure), and the program goes on.
 template <class Handler>
 void Guarded(Handler&& handler) noexcept {
   try {
@@ -87,8 +86,12 @@ struct ControlPeer {
   QPointer<QWidget> widget;
 };
 
-// The peer of a control of the kinds this backend knows; null for any other.
-ControlPeer* PeerOf(TControl& control);
+// The peer of a control of the kinds this backend knows; null for any other. The template's
+// instance is made where the peers are defined.
+extern template ControlPeer* PeerOf<ControlPeer>(TControl& control);
+inline ControlPeer* PeerOf(TControl& control) {
+  return PeerOf<ControlPeer>(control);
+}
 
 // The window of a form: a close request from the window manager (the title bar's close button,
 // Alt+F4) runs the form's close operation, and the window stays open until the program has ended.

@@ -1,6 +1,5 @@
 // The application object on Win32. Sections: the application's window; TApplication; the run
 // loop.
-#include "Executable.h"
 #include "Win32Common.h"
 
 // After windows.h, which it needs.
@@ -114,8 +113,8 @@ LRESULT TApplication::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 // ---- TApplication -------------------------------------------------------------------------------
 
-std::string ProgramTitle() {
-  return ApplicationTitleFromExeName(ExecutablePath());
+TProgramNaming PlatformProgramNaming() {
+  return TProgramNaming::KeepsCase;
 }
 
 PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication& application) {

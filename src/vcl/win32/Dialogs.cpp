@@ -165,9 +165,9 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
 
 // ---- The print dialog ---------------------------------------------------------------------------
 
-TPrintDialog::TPrintDialog(TComponent* owner)
-    : TComponent(owner), peer_(std::make_unique<Peer>()) {}
-TPrintDialog::~TPrintDialog() = default;
+PeerPtr<TPrintDialog::Peer> TPrintDialog::NewPeer(TPrintDialog&) {
+  return MakePeer<Peer>();
+}
 
 // The dialog starts on the printer and settings of its last use. It may free the blocks it is
 // given and hand back new ones: the peer owns whatever it hands back. The number of copies and
@@ -263,7 +263,7 @@ class NoticeBox {
     HWND button = GetDlgItem(dialog, IDOK);
     for (HWND control : {text, button})
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    SetWindowTextW(dialog, Widen(Application ? Application->Title() : ProgramTitle()).c_str());
+    SetWindowTextW(dialog, Widen(ApplicationTitle()).c_str());
     SetWindowTextW(text, text_.c_str());
     SetWindowTextW(button, L"OK");
 
@@ -289,9 +289,9 @@ class NoticeBox {
                        GetWindowLongW(dialog, GWL_EXSTYLE));
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const TPoint place = NoticePosition(
+        {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, width, height);
+    SetWindowPos(dialog, nullptr, place.X, place.Y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   std::wstring text_;

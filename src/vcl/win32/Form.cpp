@@ -255,7 +255,7 @@ LRESULT TForm::Peer::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Application->Terminate();
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_MINIMIZE && Application && Application->MainForm() == &form) {
+      if ((wParam & 0xFFF0) == SC_MINIMIZE && ApplicationMainForm() == &form) {
         Application->GetPeer().Minimize();
         return 0;
       }
@@ -308,8 +308,7 @@ void TForm::CreateHandle() {
     peer_->Create();
 }
 
-void TForm::Show() {
-  CreateHandle();
+void TForm::DoShow() {
   ShowWindow(peer_->window.get(), SW_SHOW);
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-// Margins of 2 cm on every side of the paper.
-constexpr int kMarginTenthsOfMm = 200;
 constexpr int kTenthsOfMmPerInch = 254;
 constexpr int kPointsPerInch = 72;
 
@@ -34,7 +32,7 @@ struct Span {
 Span InsideMargins(HDC printer, int dpiIndex, int physicalSizeIndex, int physicalOffsetIndex,
                    int printableSizeIndex) {
   const int margin =
-      MulDiv(GetDeviceCaps(printer, dpiIndex), kMarginTenthsOfMm, kTenthsOfMmPerInch);
+      MulDiv(GetDeviceCaps(printer, dpiIndex), kPrintMarginTenthsOfMm, kTenthsOfMmPerInch);
   const int offset = GetDeviceCaps(printer, physicalOffsetIndex);
   const int printable = GetDeviceCaps(printer, printableSizeIndex);
   const int paper = GetDeviceCaps(printer, physicalSizeIndex);

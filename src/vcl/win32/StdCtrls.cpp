@@ -400,10 +400,4 @@ PeerPtr<TButton::Peer> TButton::NewPeer(TButton& button) {
   return MakePeer<Peer>(button);
 }
 
-ControlPeer* PeerOf(TControl& control) {
-  if (auto* memo = dynamic_cast<TMemo*>(&control))
-    return &memo->GetPeer();
-  if (auto* button = dynamic_cast<TButton*>(&control))
-    return &button->GetPeer();
-  return nullptr;
-}
+template ControlPeer* PeerOf<ControlPeer>(TControl& control);

@@ -1,4 +1,5 @@
-// Shared pieces of the Win32 backend. Sections: resources and text; failures; the modal scope.
+// Shared pieces of the Win32 backend. Sections: resources and text; the pointer's capture; the
+// modal scope.
 #include "Win32Common.h"
 
 #include <utility>
@@ -88,7 +89,7 @@ UniqueIcon LoadIconResource(const std::string& name, int widthMetric, int height
 }
 
 HWND MainWindow() {
-  TForm* form = Application ? Application->MainForm() : nullptr;
+  TForm* form = ApplicationMainForm();
   return form ? form->GetPeer().window.get() : nullptr;
 }
 
@@ -96,16 +97,10 @@ HWND ApplicationWindow() {
   return Application ? Application->GetPeer().window.get() : nullptr;
 }
 
-// ---- Failures -----------------------------------------------------------------------------------
+// ---- The pointer's capture ----------------------------------------------------------------------
 
-void ReportFailure() noexcept {
+void ReleasePointerCapture() {
   ReleaseCapture();
-  try {
-    if (Application)
-      Application->HandleException();
-  } catch (...) {
-    // Showing the failure failed as well; there is nobody left to tell.
-  }
 }
 
 // ---- Modal scope --------------------------------------------------------------------------------

@@ -75,11 +75,8 @@ UniqueIcon LoadIconResource(const std::string& name, int widthMetric, int height
 
 // ---- Guarded message handlers -------------------------------------------------------------------
 
-// Shows the failure that is being handled, from inside a catch block; never throws.
-void ReportFailure() noexcept;
-
-// Runs a message handler. A failure stops here: it is shown, the program goes on, and the message
-// gets `failed` as its result.
+// Runs a message handler. A failure stops here: it is shown (ReportFailure), the program goes on,
+// and the message gets `failed` as its result.
 template <class Handler>
 LRESULT Guarded(Handler&& handler, LRESULT failed = 0) noexcept {
   try {
@@ -155,8 +152,12 @@ struct ControlPeer {
   HWND window = nullptr;  // owned by the parent window
 };
 
-// The peer of a control of the kinds this backend knows; null for any other.
-ControlPeer* PeerOf(TControl& control);
+// The peer of a control of the kinds this backend knows; null for any other. The template's
+// instance is made where the peers are defined.
+extern template ControlPeer* PeerOf<ControlPeer>(TControl& control);
+inline ControlPeer* PeerOf(TControl& control) {
+  return PeerOf<ControlPeer>(control);
+}
 // The peer of a control window created by this backend; null for any other window.
 ControlPeer* PeerOfWindow(HWND window);
 
