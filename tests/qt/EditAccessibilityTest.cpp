@@ -108,6 +108,21 @@ TEST_F(EditAccessibilityTest, IsAFocusedEditableMultiLineTextHoldingTheWholeDocu
   });
 }
 
+// Each application object installs Qt's own factory of widget interfaces anew, and Qt asks the
+// newest first: a second run of the program in one process must still give the edit area ours.
+TEST_F(EditAccessibilityTest, IsTheEditableTextInEachRunOfTheProgramInAProcess) {
+  for (const char* run : {"first", "second"}) {
+    SCOPED_TRACE(run);
+    Run([] {
+      QWidget* memo = drive::Memo();
+      EXPECT_EQ(drive::OnGui([memo] {
+                  return QAccessible::queryAccessibleInterface(memo)->textInterface() != nullptr;
+                }),
+                true);
+    });
+  }
+}
+
 TEST_F(EditAccessibilityTest, TheCaretAndTheSelectionFollowTheKeys) {
   Run([this] {
     OpenSample();

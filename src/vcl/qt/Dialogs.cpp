@@ -132,8 +132,9 @@ namespace {
 class NoticeBox : public QDialog {
  public:
   explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
-    [[maybe_unused]] static const bool accessibleAsAlert =
-        (QAccessible::installFactory(AccessibleOf), true);
+    // Asked before the application's own factory, which each application object installs anew.
+    QAccessible::removeFactory(AccessibleOf);
+    QAccessible::installFactory(AccessibleOf);
     setWindowTitle(FromUtf8(ApplicationTitle()));
     setAccessibleDescription(FromUtf8(text));
     auto* label = new QLabel(FromUtf8(text), this);

@@ -345,8 +345,8 @@ QAccessibleInterface* MemoAccessibleFactory(const QString&, QObject* object) {
 }  // namespace
 
 void InstallMemoAccessibility() {
-  [[maybe_unused]] static const bool installed = [] {
-    QAccessible::installFactory(MemoAccessibleFactory);
-    return true;
-  }();
+  // Qt asks the newest factory first, and each application object installs its own anew: ours
+  // goes after it every time, not only in the first application of the process.
+  QAccessible::removeFactory(MemoAccessibleFactory);
+  QAccessible::installFactory(MemoAccessibleFactory);
 }

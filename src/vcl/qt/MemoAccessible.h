@@ -6,8 +6,8 @@
 
 class TextBuffer;
 
-// Makes every MemoView an accessible editable text; installs Qt's factory once, however often
-// it is called.
+// Makes every MemoView an accessible editable text, in the application object made last: call it
+// after making one.
 void InstallMemoAccessibility();
 
 // The accessible character offset of a buffer position (snapped off the middle of a CR LF), and
