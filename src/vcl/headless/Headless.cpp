@@ -370,7 +370,7 @@ void TApplication::Run() {
     try {
       event();
     } catch (...) {
-      HandleException();
+      ReportFailure();
     }
   }
 }
