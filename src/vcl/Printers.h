@@ -17,15 +17,15 @@ class EPrinter : public Exception {
   using Exception::Exception;
 };
 
+// The margin on every side of the paper, in tenths of a millimetre: 2 cm.
+inline constexpr int kPrintMarginTenthsOfMm = 200;
+
 // One document on the printer chosen in the last confirmed use of `printer`. The text is
 // document bytes (Windows-1250), printed in the face and character set of `font` at its size in
 // points. A job that goes before Finish is aborted: nothing of it is printed.
 //
 // What a backend provides: all of TPrintJob, on the printer that TPrintDialog's peer keeps, with
 // margins of kPrintMarginTenthsOfMm.
-// The margin on every side of the paper, in tenths of a millimetre: 2 cm.
-inline constexpr int kPrintMarginTenthsOfMm = 200;
-
 class TPrintJob {
  public:
   // Starts the job named `title`; EPrinter when the printer refuses it.
