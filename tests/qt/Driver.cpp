@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -115,8 +116,13 @@ int RunWithUser(const std::function<void()>& user) {
       return main && main->isVisible() && main->isActiveWindow();
     });
     EXPECT_TRUE(up) << "the main window did not come up active";
-    if (up)
-      user();
+    if (up) {
+      try {
+        user();
+      } catch (const std::exception& error) {  // a step that cannot be taken fails the test
+        ADD_FAILURE() << error.what();
+      }
+    }
     Post([] {
       if (Application)
         Application->Terminate();

@@ -53,7 +53,8 @@ bool WaitUntil(const std::function<bool()>& condition,
 
 // Runs Lumtex, as from a fresh start of the program, until it ends, while `user` acts on it from
 // another thread once its main window is up and active; gives the exit code. A program still
-// running when `user` returns is ended as the end of a session ends it.
+// running when `user` returns is ended as the end of a session ends it. An exception that leaves
+// `user` fails the test.
 int RunWithUser(const std::function<void()>& user);
 
 // Waits until the program has ended its event loop by itself.

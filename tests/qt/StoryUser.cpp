@@ -7,8 +7,6 @@
 #include <QFileDialog>
 #include <QScrollBar>
 
-#include <exception>
-
 #include "Driver.h"
 #include "Fixture.h"
 
@@ -152,10 +150,6 @@ class QtUser : public stories::User {
 void LumtexTest::TellStory(stories::Story story) {
   Run([&] {
     QtUser user;
-    try {
-      story(user, folder.Path());
-    } catch (const std::exception& error) {  // the story's thread must not end with one
-      ADD_FAILURE() << error.what();
-    }
+    story(user, folder.Path());
   });
 }
