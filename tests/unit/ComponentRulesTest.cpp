@@ -12,38 +12,36 @@
 
 namespace {
 
-TEST(DialogPosition, CentresAcrossWithAThirdOfTheFreeHeightAbove) {
+// A standard dialog is centred across with a third of the free height above it; a notice box is
+// centred both ways. Both follow their rule when larger than the monitor.
+TEST(DialogPositionAndNoticePosition, CentreOnTheMonitorAcrossAndDownByTheirOwnShare) {
   const struct {
     const char* name;
     TRect monitor;
     int width, height;
-    TPoint place;
+    TPoint dialog, notice;
   } cases[] = {
-      {"on the first monitor", {0, 0, 1024, 768}, 400, 300, {312, 156}},
-      {"free room odd: the half pixel dropped", {0, 0, 1025, 769}, 400, 300, {312, 156}},
-      {"on a monitor to the right", {1024, 0, 1280, 1024}, 480, 324, {1424, 233}},
-      {"on a monitor to the left and above", {-1280, -200, 1280, 1024}, 480, 324, {-880, 33}},
-      {"as large as the monitor", {0, 0, 800, 600}, 800, 600, {0, 0}},
-      {"larger than the monitor: by the same rule", {0, 0, 800, 600}, 900, 630, {-50, -10}},
+      {"on the first monitor", {0, 0, 1024, 768}, 400, 300, {312, 156}, {312, 234}},
+      {"free room odd: the half pixel dropped",
+       {0, 0, 1025, 769},
+       400,
+       300,
+       {312, 156},
+       {312, 234}},
+      {"on a monitor to the right", {1024, 0, 1280, 1024}, 480, 324, {1424, 233}, {1424, 350}},
+      {"on a monitor to the left and above",
+       {-1280, -200, 1280, 1024},
+       480,
+       324,
+       {-880, 33},
+       {-880, 150}},
+      {"as large as the monitor", {0, 0, 800, 600}, 800, 600, {0, 0}, {0, 0}},
+      {"larger than the monitor", {0, 0, 800, 600}, 900, 630, {-50, -10}, {-50, -15}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(DialogPosition(c.monitor, c.width, c.height), c.place) << c.name;
-}
-
-TEST(NoticePosition, CentresOnTheMonitor) {
-  const struct {
-    const char* name;
-    TRect monitor;
-    int width, height;
-    TPoint place;
-  } cases[] = {
-      {"on the first monitor", {0, 0, 1024, 768}, 400, 300, {312, 234}},
-      {"free room odd: the half pixel dropped", {0, 0, 1025, 769}, 400, 300, {312, 234}},
-      {"on a monitor to the left and above", {-1280, -200, 1280, 1024}, 480, 324, {-880, 150}},
-      {"larger than the monitor", {0, 0, 800, 600}, 900, 630, {-50, -15}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(NoticePosition(c.monitor, c.width, c.height), c.place) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(DialogPosition(c.monitor, c.width, c.height), c.dialog) << c.name;
+    EXPECT_EQ(NoticePosition(c.monitor, c.width, c.height), c.notice) << c.name;
+  }
 }
 
 // The title follows the platform's naming of programs: a Windows program's name keeps the case of
