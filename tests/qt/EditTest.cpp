@@ -59,8 +59,8 @@ Marked Unmark(std::string_view marked) {
 std::string ShownMarked() {
   return drive::OnGui([] {
            MemoView* view = View();
-           std::string text = view->Buffer().Text();
-           const std::size_t caret = view->Caret(), anchor = view->Anchor();
+           std::string text = view->Editor().Text().Text();
+           const std::size_t caret = view->Editor().Caret(), anchor = view->Editor().Anchor();
            if (anchor != caret)
              text.insert(anchor, 1, '^');
            text.insert(caret + (anchor != caret && anchor < caret ? 1 : 0), 1, '|');
@@ -72,7 +72,7 @@ std::string ShownMarked() {
 void Start(const Marked& start) {
   ASSERT_TRUE(drive::RunOnGui([start] {
     Form1->Memo1->Lines().SetText(start.text);
-    View()->Select(start.anchor, start.caret);
+    View()->Editor().Select(start.anchor, start.caret);
     View()->setFocus();
   }));
 }
@@ -462,7 +462,7 @@ TEST_F(EditTest, AnInputMethodComposesAtTheCaretAndCommitsThroughTheTable) {
   const auto caretArea = [] {
     return drive::OnGui([] {
       MemoView* view = View();
-      const QRect rect = view->CharacterRect(view->Caret()).adjusted(0, 0, 40, 0);
+      const QRect rect = view->CharacterRect(view->Editor().Caret()).adjusted(0, 0, 40, 0);
       return view->viewport()->grab(rect).toImage();
     });
   };
@@ -498,7 +498,7 @@ TEST_F(EditTest, ALineOf16MiBOpensAndTakesAKeyAtItsEnd) {
                   const QScrollBar* bar = View()->horizontalScrollBar();
                   return bar->isVisible() && bar->value() == bar->maximum() && bar->maximum() > 0 &&
                          View()->viewport()->rect().contains(
-                             View()->CharacterRect(View()->Caret()));
+                             View()->CharacterRect(View()->Editor().Caret()));
                 }).value_or(false));
     drive::Press(Qt::Key_S, kCtrl);
     EXPECT_TRUE(drive::WaitUntilIdle());
