@@ -5,12 +5,15 @@
 // wide.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "Forms.h"
 #include "HeadlessScript.h"
 #include "MemoEditor.h"
 
@@ -333,6 +336,22 @@ TEST(MemoEditorTest, RefusesAnEditPastTheLongestText) {
   EXPECT_EQ(Marks(fixture.editor), "12|xc") << "a replacement of the same length fits";
   EXPECT_FALSE(fixture.editor.SetText("12345"));
   EXPECT_EQ(fixture.editor.Text().Text(), "12xc");
+}
+
+// What the user asked of the editor and it could not do is told in plain words, the text as it
+// was.
+TEST(MemoEditorTest, TellsTheUserOfAnEditRefusedForWantOfRoomOrMemory) {
+  headless::Reset();
+  TApplication application;
+  Fixture fixture;
+  fixture.editor.SetMaxLength(4);
+  fixture.Start("abc|");
+  MemoEditor::Act([&] { fixture.editor.Type(u"xy"); });
+  MemoEditor::Act([] { throw std::bad_alloc(); });
+  ASSERT_EQ(headless::Boxes().size(), 2u);
+  EXPECT_EQ(headless::Boxes()[0].text, "The text cannot grow any longer: it is as it was.");
+  EXPECT_EQ(headless::Boxes()[1].text, "Not enough memory for this: the text is as it was.");
+  EXPECT_EQ(Marks(fixture.editor), "abc|");
 }
 
 }  // namespace
