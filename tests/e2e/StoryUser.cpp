@@ -138,6 +138,8 @@ class WindowsUser : public stories::User {
         return 'P';
       case Key::S:
         return 'S';
+      case Key::Z:
+        return 'Z';
     }
     throw std::logic_error("a key without its virtual key");
   }

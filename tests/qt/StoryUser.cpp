@@ -38,6 +38,8 @@ class QtUser : public stories::User {
         return drive::PressLetter(shift ? 'P' : 'p', held);
       case Key::S:
         return drive::PressLetter(shift ? 'S' : 's', held);
+      case Key::Z:
+        return drive::PressLetter(shift ? 'Z' : 'z', held);
     }
   }
 

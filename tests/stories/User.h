@@ -21,7 +21,7 @@ static_assert(std::string_view("ż").size() == 2, "string literals must be UTF-8
 
 inline constexpr char kEditArea[] = "the edit area";
 
-enum class Key { Tab, End, N, O, P, S };
+enum class Key { Tab, End, N, O, P, S, Z };
 
 enum Modifiers : unsigned { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
 constexpr Modifiers operator|(Modifiers a, Modifiers b) {
