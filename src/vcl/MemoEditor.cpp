@@ -160,13 +160,16 @@ void MemoEditor::Place(std::size_t anchor, std::size_t caret, bool keepWantedX, 
     wantedX_.reset();
   if (moved && !byEdit)
     text_.CloseUndoGroup();
-  if (selectionChanged && HasSelection()) {
-    offered_ = Selection();
-    offeredCopy_.reset();
-    if (!pressed_)
-      Hooks().OfferSelection();
-  }
+  if (selectionChanged && HasSelection())
+    OfferSelection();
   Hooks().CaretMoved(moved, selectionChanged);
+}
+
+void MemoEditor::OfferSelection() {
+  offered_ = Selection();
+  offeredCopy_.reset();
+  if (!pressed_)
+    Hooks().OfferSelection();
 }
 
 // ---- Measuring ----------------------------------------------------------------------------------
@@ -320,7 +323,11 @@ void MemoEditor::UndoOrRedo(bool undo) {
     return;
   const Range placed = Apply(undo ? text_.UndoRange() : text_.RedoRange(),
                              [&] { return undo ? text_.Undo() : text_.Redo(); });
+  // The text put back is a new selection, also where the selection stood before.
+  const bool same = placed == Selection();
   Select(placed.from, placed.to);
+  if (same && HasSelection())
+    OfferSelection();
 }
 
 void MemoEditor::Copy() {
