@@ -311,9 +311,10 @@ void MemoEditor::Edit(Range range, std::string_view bytes, EditKind kind) {
 Range MemoEditor::Apply(Range going, const std::function<Range()>& change) {
   KeepOffered(going);
   Hooks().TextChanging(going);
+  measure_.Editing(going);
   const Range placed = change();
   ShiftOffered(going, placed);
-  measure_.Edited(placed.from);
+  measure_.Edited(placed);
   Hooks().TextChanged(placed);
   return placed;
 }
