@@ -6,7 +6,8 @@
 // of one to three clicks with drags, moves and copies of the selection, undo and redo, whole new
 // texts (some with long lines), with a longest length that refuses edits past it. After each
 // command the text, the caret, the anchor, the x of the caret, the undo state, the clipboard and
-// the offered selection are checked against the model, in time linear in the text.
+// the offered selection, and the width of the caret's line are checked against the model, in time
+// linear in the text.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -130,8 +131,10 @@ FUZZ_ORACLE Kind KindOf(char c) {
   // and cedilla, the micro sign, and 0xC0 to 0xFE but for the multiplication and division signs.
   static constexpr std::string_view kHighLetters =
       "\x8A\x8C\x8D\x8E\x8F\x9A\x9C\x9D\x9E\x9F\xA3\xA5\xAA\xAF\xB3\xB5\xB9\xBA\xBC\xBE\xBF";
-  if (kHighLetters.find(c) != std::string_view::npos ||
-      (byte >= 0xC0 && byte <= 0xFE && byte != 0xD7 && byte != 0xF7))
+  for (const char letter : kHighLetters)
+    if (letter == c)
+      return Kind::Word;
+  if ((byte >= 0xC0 && byte <= 0xFE && byte != 0xD7 && byte != 0xF7))
     return Kind::Word;
   return Kind::Mark;
 }
@@ -170,19 +173,29 @@ class Model {
   FUZZ_ORACLE std::size_t Next(std::size_t at) const {
     if (at >= text.size())
       return text.size();
-    return text.compare(at, 2, "\r\n") == 0 ? at + 2 : at + 1;
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
   }
   FUZZ_ORACLE std::size_t Previous(std::size_t at) const {
     if (at == 0)
       return 0;
-    return at >= 2 && text.compare(at - 2, 2, "\r\n") == 0 ? at - 2 : at - 1;
+    return at >= 2 && text[at - 2] == '\r' && text[at - 1] == '\n' ? at - 2 : at - 1;
+  }
+  // The model's own searches: the library's would tell libFuzzer of every byte compared. The
+  // bytes are read through a pointer: std::string's own accessors are code that libFuzzer watches.
+  FUZZ_ORACLE std::size_t LineFeedFrom(std::size_t at) const {
+    const char* bytes = text.data();
+    while (at < text.size() && bytes[at] != '\n')
+      ++at;
+    return at < text.size() ? at : std::string::npos;
   }
   FUZZ_ORACLE std::size_t LineStart(std::size_t at) const {
-    const std::size_t lineFeed = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
-    return lineFeed == std::string::npos ? 0 : lineFeed + 1;
+    const char* bytes = text.data();
+    while (at > 0 && bytes[at - 1] != '\n')
+      --at;
+    return at;
   }
   FUZZ_ORACLE std::size_t LineEnd(std::size_t at) const {
-    const std::size_t lineFeed = text.find('\n', at);
+    const std::size_t lineFeed = LineFeedFrom(at);
     if (lineFeed == std::string::npos)
       return text.size();
     return lineFeed > 0 && text[lineFeed - 1] == '\r' ? lineFeed - 1 : lineFeed;
@@ -193,7 +206,7 @@ class Model {
     for (; lines < 0 && start > 0; ++lines)
       start = LineStart(start - 1);
     for (; lines > 0; --lines) {
-      const std::size_t lineFeed = text.find('\n', start);
+      const std::size_t lineFeed = LineFeedFrom(start);
       if (lineFeed == std::string::npos)
         break;
       start = lineFeed + 1;
@@ -201,18 +214,21 @@ class Model {
     return start;
   }
   // x in pixels: every byte one pixel wide, a tab to the next stop of 80.
-  FUZZ_ORACLE std::int64_t XOf(std::size_t at) const {
-    std::int64_t x = 0;
-    for (std::size_t i = LineStart(at); i < at; ++i)
-      x = text[i] == '\t' ? (x / 80 + 1) * 80 : x + 1;
+  FUZZ_ORACLE std::int64_t XOf(std::size_t at) const { return XAfter(LineStart(at), 0, at); }
+  // The x at `to` on a line where `from` stands at `x`.
+  FUZZ_ORACLE std::int64_t XAfter(std::size_t from, std::int64_t x, std::size_t to) const {
+    const char* bytes = text.data();
+    for (std::size_t i = from; i < to; ++i)
+      x = bytes[i] == '\t' ? (x / 80 + 1) * 80 : x + 1;
     return x;
   }
   // The boundary nearest `x` on the line that starts at `start`.
   FUZZ_ORACLE std::size_t AtX(std::size_t start, std::int64_t x) const {
     const std::size_t end = LineEnd(start);
+    const char* bytes = text.data();
     std::int64_t left = 0;
     for (std::size_t i = start; i < end; ++i) {
-      const std::int64_t right = text[i] == '\t' ? (left / 80 + 1) * 80 : left + 1;
+      const std::int64_t right = bytes[i] == '\t' ? (left / 80 + 1) * 80 : left + 1;
       if (2 * x < left + right)
         return i;
       left = right;
@@ -221,7 +237,7 @@ class Model {
   }
 
   // ---- Words
-  FUZZ_ORACLE Kind KindAt(std::size_t at) const { return KindOf(text[at]); }
+  FUZZ_ORACLE Kind KindAt(std::size_t at) const { return KindOf(text.data()[at]); }
   FUZZ_ORACLE std::size_t NextWordStart(std::size_t at) const {
     at = Snap(at);
     if (at == text.size())
@@ -269,7 +285,7 @@ class Model {
     if (clicks == 2)
       return WordAt(at);
     if (clicks == 3) {
-      const std::size_t lineFeed = text.find('\n', at);
+      const std::size_t lineFeed = LineFeedFrom(at);
       return {LineStart(at), lineFeed == std::string::npos ? text.size() : lineFeed + 1};
     }
     return {at, at};
@@ -361,7 +377,10 @@ class Model {
 
   // False when refused, the text as it was.
   FUZZ_ORACLE bool SetText(std::string bytes) {
-    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    std::size_t end = 0;
+    while (end < bytes.size() && bytes[end] != '\0')
+      ++end;
+    bytes.resize(end);
     if (bytes.size() > maxLength)
       return false;
     text = std::move(bytes);
@@ -629,22 +648,37 @@ FUZZ_ORACLE std::optional<Bound> CommandOf(std::uint16_t key, bool shift, bool c
 
 // ---- Checks -------------------------------------------------------------------------------------
 
+template <class Char>
+FUZZ_ORACLE bool Same(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  if (a.size() != b.size())
+    return false;
+  for (const Char *x = a.data(), *y = b.data(), *end = x + a.size(); x != end; ++x, ++y)
+    if (*x != *y)
+      return false;
+  return true;
+}
+
 FUZZ_ORACLE void CheckSame(MemoEditor& editor, const HeadlessMemoView& view, const Model& model) {
   const std::string& text = model.text;
   const TextBuffer& buffer = editor.Text();
   FUZZ_CHECK(buffer.Length() == text.size());
   const auto [first, second] = buffer.Pieces(0, text.size());
-  FUZZ_CHECK(text.compare(0, first.size(), first) == 0);
-  FUZZ_CHECK(text.compare(first.size(), second.size(), second) == 0);
+  FUZZ_CHECK(Same(std::string_view(text).substr(0, first.size()), first));
+  FUZZ_CHECK(Same(std::string_view(text).substr(first.size()), second));
   FUZZ_CHECK(editor.Caret() == model.caret);
   FUZZ_CHECK(editor.Anchor() == model.anchor);
-  FUZZ_CHECK(editor.XOf(editor.Caret()) == model.XOf(model.caret) * kUnit);
+  const std::int64_t caretX = model.XOf(model.caret);
+  FUZZ_CHECK(editor.XOf(editor.Caret()) == caretX * kUnit);
+  const Range line = editor.LineRange(buffer.LineOf(model.caret));  // its width, as a view keeps it
+  FUZZ_CHECK(line.to == model.LineEnd(model.caret));
+  FUZZ_CHECK(editor.Measure().XOf(line.from, line.to) ==
+             model.XAfter(model.caret, caretX, line.to) * kUnit);
   FUZZ_CHECK(editor.CanUndo() == model.CanUndo());
   FUZZ_CHECK(editor.CanRedo() == model.CanRedo());
   FUZZ_CHECK(editor.Pressed() == model.Pressed());
-  FUZZ_CHECK(view.clipboard == model.clipboard);
+  FUZZ_CHECK(Same<char16_t>(view.clipboard, model.clipboard));
   FUZZ_CHECK(view.contextMenus == model.contextMenus);
-  FUZZ_CHECK(editor.OfferedBytes() == model.offered);
+  FUZZ_CHECK(Same<char>(editor.OfferedBytes(), model.offered));
 }
 
 // Runs `action` on the editor; a refusal past the longest length must be what the model expects.
@@ -664,10 +698,10 @@ FUZZ_ORACLE void Expect(bool accepted, Action&& action) {
 FUZZ_ORACLE std::string NewText(Input& input) {
   const unsigned choice = input.Byte();
   std::string piece = input.Bytes(choice % 64);
-  if (choice < 192 || piece.empty())
+  if (choice < 224 || piece.empty())
     return piece;
   std::string text;
-  for (std::size_t length = 4096 + input.Word() % 8192; text.size() < length;)
+  for (std::size_t length = 4096 + input.Word() % 4096; text.size() < length;)
     text += piece;
   return text;
 }
