@@ -4,7 +4,8 @@
 // double click over a 16 MiB run without blanks. The text is loaded as Open loads it; the caret is
 // put in place through the editor, untimed; every timed key goes through the window as the X
 // server's input does. Prints one markdown table row per step: the best, the median and the worst
-// of its runs. Usage: lumtex_qt_key_bench (needs DISPLAY).
+// of its runs, and the best over a memcpy of the text's size in the same process. Usage:
+// lumtex_qt_key_bench (needs DISPLAY).
 #include <QApplication>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,25 @@ double Timed(Input&& input) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The best of a few memcpys of `size` bytes between two buffers already in memory, in ms.
+double MemcpyMs(std::size_t size) {
+  std::vector<char> from(size, 'a'), to(size, 'b');
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const Clock::time_point start = Clock::now();
+    std::memcpy(to.data(), from.data(), size);
+    asm volatile("" : : "r"(to.data()) : "memory");  // the copy is kept
+    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+double memcpyMs = 1;  // of the text loaded last
+
 void Row(const std::string& document, const std::string& step, std::vector<double> times) {
   std::sort(times.begin(), times.end());
-  std::printf("| %s | %s | %.2f | %.2f | %.2f |\n", document.c_str(), step.c_str(), times.front(),
-              times[times.size() / 2], times.back());
+  std::printf("| %s | %s | %.2f | %.2f | %.2f | %.3f |\n", document.c_str(), step.c_str(),
+              times.front(), times[times.size() / 2], times.back(), times.front() / memcpyMs);
   std::fflush(stdout);
 }
 
@@ -95,6 +112,7 @@ class Window {
     support::WriteBytes(folder / "keys.txt", text);
     LoadTextFile(Form1->Memo1->Lines(), folder / "keys.txt");
     RunUntilIdle();
+    memcpyMs = MemcpyMs(Editor().Text().Length());
   }
 
   MemoEditor& Editor() { return EditorOf(*Form1->Memo1); }
@@ -134,7 +152,9 @@ class Window {
 
 int main() {
   Window window;
-  std::printf("| document | step | best ms | median ms | worst ms |\n|---|---|---:|---:|---:|\n");
+  std::printf(
+      "| document | step | best ms | median ms | worst ms | best x memcpy |\n"
+      "|---|---|---:|---:|---:|---:|\n");
 
   const std::string prose = "256 MiB LF";
   window.Load(bench::MakeText(256 * bench::kMiB, bench::Breaks::Lf, true));
