@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -70,44 +71,61 @@ class Input {
 // ---- The Windows-1250 table at the edges
 // ---------------------------------------------------------
 
-FUZZ_ORACLE char16_t Widened(unsigned char byte) {
-  char16_t c;
-  WidenCp1250Reference(std::string_view(reinterpret_cast<const char*>(&byte), 1), &c);
-  return c;
+// The table both ways, looked up once: the conversions themselves are code under test, which
+// libFuzzer watches.
+struct Table {
+  std::array<char16_t, 256> widened;
+  std::array<char, 0x10000> narrowed;
+};
+
+FUZZ_ORACLE const Table& TheTable() {
+  static const Table table = [] {
+    Table made;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      WidenCp1250Reference(std::string_view(&c, 1), &made.widened[byte]);
+    }
+    for (unsigned unit = 0; unit < 0x10000; ++unit) {
+      const auto c = static_cast<char16_t>(unit);
+      NarrowCp1250Reference(std::u16string_view(&c, 1), &made.narrowed[unit]);
+    }
+    return made;
+  }();
+  return table;
 }
 
 // Characters entering the text: every kind of line break one CR LF, the end at a NUL, a
 // surrogate pair or a character outside the table one '?'.
-FUZZ_ORACLE std::string BytesOf(std::u16string_view chars) {
+FUZZ_ORACLE std::string BytesOf(std::u16string_view text) {
+  const char16_t* chars = text.data();  // std's accessors are code that libFuzzer watches
   std::string bytes;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = chars[i];
     if (c == u'\0')
       break;
     if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029') {
       bytes += "\r\n";
-      if (c == u'\r' && i + 1 < chars.size() && chars[i + 1] == u'\n')
+      if (c == u'\r' && i + 1 < text.size() && chars[i + 1] == u'\n')
         ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       bytes += '?';
-      if (c <= 0xDBFF && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF)
+      if (c <= 0xDBFF && i + 1 < text.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF)
         ++i;
     } else {
-      char byte;
-      NarrowCp1250Reference(std::u16string_view(&c, 1), &byte);
-      bytes += byte;
+      bytes += TheTable().narrowed[c];
     }
   }
   return bytes;
 }
 
 // Bytes leaving the text: each CR LF one "\n".
-FUZZ_ORACLE std::u16string CharsOf(std::string_view bytes) {
+FUZZ_ORACLE std::u16string CharsOf(std::string_view text) {
+  const char* bytes = text.data();
   std::u16string chars;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < text.size() && bytes[i + 1] == '\n')
       continue;
-    chars += Widened(static_cast<unsigned char>(bytes[i]));
+    chars += TheTable().widened[static_cast<unsigned char>(bytes[i])];
   }
   return chars;
 }
@@ -160,7 +178,7 @@ class Model {
   std::string text;
   std::size_t caret = 0;
   std::size_t anchor = 0;
-  std::size_t maxLength = MemoEditor::kDefaultMaxLength;
+  std::size_t maxLength = 0;
   std::u16string clipboard;
   std::string offered;
   int contextMenus = 0;
@@ -648,14 +666,11 @@ FUZZ_ORACLE std::optional<Bound> CommandOf(std::uint16_t key, bool shift, bool c
 
 // ---- Checks -------------------------------------------------------------------------------------
 
+// memcmp tells libFuzzer nothing of buffers that are equal, and compares fast under ASan.
 template <class Char>
 FUZZ_ORACLE bool Same(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
-  if (a.size() != b.size())
-    return false;
-  for (const Char *x = a.data(), *y = b.data(), *end = x + a.size(); x != end; ++x, ++y)
-    if (*x != *y)
-      return false;
-  return true;
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Char)) == 0);
 }
 
 FUZZ_ORACLE void CheckSame(MemoEditor& editor, const HeadlessMemoView& view, const Model& model) {
@@ -693,6 +708,8 @@ FUZZ_ORACLE void Expect(bool accepted, Action&& action) {
   FUZZ_CHECK(refused == !accepted);
 }
 
+constexpr std::size_t kLongestClipboard = 1024;
+
 // A text of its own for SetText: bytes from the input (NUL included), or a short piece of them
 // repeated into long lines, past the checkpoints of line measuring.
 FUZZ_ORACLE std::string NewText(Input& input) {
@@ -717,11 +734,11 @@ extern "C" FUZZ_ORACLE int LLVMFuzzerTestOneInput(const std::uint8_t* data, std:
   editor.SetAdvances(bytesWide);
   editor.SetView(&view);
   Model model;
-  // A short longest length, or the usual one.
-  if (const unsigned longest = input.Byte(); longest >= 128) {
-    editor.SetMaxLength(longest - 128);
-    model.maxLength = longest - 128;
-  }
+  // A short longest length, or one of 8 KiB: long enough for lines with checkpoints, short
+  // enough that pastes upon pastes keep each check quick.
+  const unsigned longest = input.Byte();
+  model.maxLength = longest >= 128 ? longest - 128 : 8192;
+  editor.SetMaxLength(model.maxLength);
   while (!input.Empty()) {
     const unsigned op = input.Byte();
     const auto position = [&] { return input.Word() % (model.text.size() + 2); };
@@ -832,6 +849,12 @@ extern "C" FUZZ_ORACLE int LLVMFuzzerTestOneInput(const std::uint8_t* data, std:
         break;
     }
     CheckSame(editor, view, model);
+    // Another program takes over a long clipboard: each paste converts all of it again, and long
+    // texts come in faster by moves and new texts.
+    if (view.clipboard.size() > kLongestClipboard) {
+      view.clipboard.resize(kLongestClipboard);
+      model.clipboard.resize(kLongestClipboard);
+    }
   }
   return 0;
 }
