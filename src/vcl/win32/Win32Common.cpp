@@ -97,6 +97,13 @@ HWND ApplicationWindow() {
   return Application ? Application->GetPeer().window.get() : nullptr;
 }
 
+HWND BoxOwner() {
+  if (HWND active = GetActiveWindow())
+    return active;
+  HWND main = MainWindow();
+  return main && IsWindowVisible(main) ? main : ApplicationWindow();
+}
+
 // ---- The pointer's capture ----------------------------------------------------------------------
 
 void ReleasePointerCapture() {
