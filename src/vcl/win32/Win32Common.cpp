@@ -47,9 +47,9 @@ std::wstring RealizedFace(HFONT font) {
 // Where "MS Sans Serif" is missing (Wine without its own fonts), a face with the Central European
 // letters stands in: its TrueType successor of the same design, Tahoma, which Wine ships, or one
 // that Linux systems have and whose spacing accents Wine 8's text shaping survives: Nimbus Sans
-// (URW's base fonts), else DejaVu Sans Mono (DejaVu's core fonts). Wine's shaping faults on a line
-// that begins with one of the accents ˇ ˘ ˙ ˛ ˝ in the faces Wine takes by itself there, Liberation
-// Sans and DejaVu Sans; the system's own choice therefore comes last.
+// (URW's base fonts), else DejaVu Sans Mono (DejaVu's core fonts). In the faces Wine takes by
+// itself there, Liberation Sans and DejaVu Sans, its shaping faults on the accents ˇ ˘ ˙ ˛ ˝ at the
+// start of a line or after a digit or a punctuation mark; the system's own choice comes last.
 std::wstring ScreenFace(const TFont& font) {
   const std::wstring face = Widen(font.Name());
   UniqueFont asked = CreateFontWithFace(font, font.Height(), face);
