@@ -87,8 +87,8 @@ bool SetSize(HANDLE file, std::uint64_t size) {
 namespace linux_calls {
 
 constexpr long long kStat = 4, kChmod = 90, kChown = 92;
-constexpr std::uint32_t kModeBits =
-    07777;  // the permissions with set-user-ID, set-group-ID, sticky
+// The permissions, with the set-user-ID, set-group-ID and sticky bits.
+constexpr std::uint32_t kModeBits = 07777;
 
 long long Call(long long number, long long first, long long second, long long third = 0) {
   long long result;
@@ -229,9 +229,9 @@ class TemporaryFile {
 
 // Gives the new file `replacement` what the target `original` is beyond its bytes, as far as this
 // user may: its attributes (hidden, system, not indexed), its creation time, and its access control
-// list, or under Wine its Linux owner, group and mode. What cannot be given is left as the new file
-// has it. Whether it has the target's access list or owner, group and mode: under Wine a new file
-// can lack them, and the target is then better written in place.
+// list, or under Wine its Linux owner, group and mode. Whether the new file may take the target's
+// place: not under Wine where it cannot have the target's owner, group and mode, for then the
+// target is written in place instead.
 bool KeepIdentity(HANDLE original, const std::filesystem::path& originalName,
                   const TemporaryFile& replacement) {
   FILE_BASIC_INFO basic{};
