@@ -41,7 +41,11 @@ int main(int argc, char** argv) {
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
-  const int failed = xcb_flush(connection) <= 0;
+  // A round trip: the server has taken the request before the connection goes.
+  xcb_generic_error_t* error = nullptr;
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error));
+  const int failed = error != nullptr;
+  std::free(error);
   xcb_disconnect(connection);
   return failed;
 }
