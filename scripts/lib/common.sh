@@ -51,6 +51,7 @@ readonly LUMTEX_PACKAGES=(
   wine wine64 fonts-wine xvfb x11-utils xdotool libxcb1-dev locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
   openbox # a window manager, for the tests of the native window's frame
+  weston xwayland qt6-wayland # a Wayland compositor with XWayland, and Qt's Wayland platform plugin
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
   at-spi2-core dbus python3-dbus # the accessibility bus that the tests read the window over
 )

@@ -133,12 +133,15 @@ struct TPrintDialog::Peer {
   bool chosen = false;
 };
 
+struct ProgramArguments;
+
 struct TApplication::Peer {
   Peer();
   ~Peer();
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
 
+  std::unique_ptr<ProgramArguments> arguments;  // Qt's, kept while the application lives
   std::unique_ptr<QApplication> qt;
   std::unique_ptr<QObject> sessionEnd;  // ends the program when the desktop session ends
 };
