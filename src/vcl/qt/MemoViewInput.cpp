@@ -369,14 +369,14 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
 // Dropped text is copied in (the source keeps it) where the mouse lets it go.
 
 void MemoView::dragEnterEvent(QDragEnterEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!OfferedText(*event->mimeData()))
     return event->ignore();
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }
 
 void MemoView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!OfferedText(*event->mimeData()))
     return event->ignore();
   state_->dropAt = state_->PositionAt(event->position().toPoint());
   viewport()->update();
@@ -391,13 +391,14 @@ void MemoView::dragLeaveEvent(QDragLeaveEvent*) {
 
 void MemoView::dropEvent(QDropEvent* event) {
   state_->dropAt.reset();
-  if (!event->mimeData()->hasText())
+  const std::optional<QString> text = OfferedText(*event->mimeData());
+  if (!text)
     return event->ignore();
   Act([&] {
     State& state = *state_;
     const std::size_t at = state.PositionAt(event->position().toPoint());
     state.Select(at, at);
-    state.Enter(event->mimeData()->text(), EditKind::Other);
+    state.Enter(*text, EditKind::Other);
     state.Select(at, state.caret);
     setFocus(Qt::MouseFocusReason);
   });

@@ -1,5 +1,5 @@
-// What the parts of the Qt backend share: texts, fonts, the pointer's capture, the placement of
-// dialogs, and colours.
+// What the parts of the Qt backend share: texts, offered text, fonts, the pointer's capture, the
+// placement of dialogs, and colours.
 #include "QtCommon.h"
 
 #include <QFile>
@@ -24,6 +24,61 @@ QString FromPath(const std::filesystem::path& path) {
 
 std::filesystem::path ToPath(const QString& name) {
   return QFile::encodeName(name).toStdString();
+}
+
+// ---- Offered text -------------------------------------------------------------------------------
+
+namespace {
+
+enum class TextEncoding {
+  Utf8,
+  Latin1,
+  Qt,  // read by Qt (QMimeData::text), which converts what the platform delivered
+};
+
+struct TextType {
+  const char* name;  // lower case, without spaces
+  TextEncoding encoding;
+};
+
+// The most exact first. GTK and the compositors' own programs offer UTF-8 under its MIME name;
+// X programs, and GTK on Wayland too, under X's names; Qt gives X's other text targets and file
+// names as "text/plain" and "text/uri-list" text.
+constexpr TextType kTextTypes[] = {
+    {"text/plain;charset=utf-8", TextEncoding::Utf8},
+    {"utf8_string", TextEncoding::Utf8},
+    {"text/plain", TextEncoding::Qt},
+    {"string", TextEncoding::Latin1},  // ISO 8859-1, as X defines it
+    {"text/uri-list", TextEncoding::Qt},
+};
+
+// A type's name as the table has it: "text/plain; charset=UTF-8" is "text/plain;charset=utf-8".
+QString TableName(const QString& type) {
+  QString name = type.toLower();
+  name.remove(QLatin1Char(' '));
+  name.remove(QLatin1Char('"'));
+  return name;
+}
+
+}  // namespace
+
+std::optional<QString> OfferedText(const QMimeData& data) {
+  const QStringList offered = data.formats();
+  for (const TextType& type : kTextTypes) {
+    for (const QString& format : offered) {
+      if (TableName(format) != QLatin1String(type.name))
+        continue;
+      switch (type.encoding) {
+        case TextEncoding::Utf8:
+          return QString::fromUtf8(data.data(format));
+        case TextEncoding::Latin1:
+          return QString::fromLatin1(data.data(format));
+        case TextEncoding::Qt:
+          return data.text();
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // ---- Fonts --------------------------------------------------------------------------------------

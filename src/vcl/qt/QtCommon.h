@@ -1,5 +1,5 @@
-// What the parts of the Qt backend share. Sections: texts; fonts; colours; guarded handlers;
-// dialogs; the peers of the application, forms and controls.
+// What the parts of the Qt backend share. Sections: texts; offered text; fonts; colours; guarded
+// handlers; dialogs; the peers of the application, forms and controls.
 #pragma once
 
 #include <QApplication>
@@ -7,12 +7,14 @@
 #include <QDialog>
 #include <QFont>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QString>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ QString FromUtf8(const std::string& text);
 // File names are the file system's bytes, which Qt shows through the locale's encoding.
 QString FromPath(const std::filesystem::path& path);
 std::filesystem::path ToPath(const QString& name);
+
+// ---- Offered text -------------------------------------------------------------------------------
+
+// The text that data from another program (a drop) offers: the first of the text types that X and
+// Wayland programs offer, in the order of the table in QtCommon.cpp, each read in its own encoding;
+// none where it offers no text.
+std::optional<QString> OfferedText(const QMimeData& data);
 
 // ---- Fonts --------------------------------------------------------------------------------------
 
