@@ -87,7 +87,8 @@ TEST_F(OfferedTextDropTest, TextOfferedOnlyAsUtf8IsTakenWhereTheMouseLetsItGo) {
       QCoreApplication::sendEvent(view->viewport(), &drop);
       EXPECT_TRUE(drop.isAccepted());
     }));
-    EXPECT_EQ(drive::MemoShows().toStdString(), "a" + kPolish.toStdString() + "b");
+    const QString expected = QStringLiteral("a") + kPolish + QStringLiteral("b");
+    EXPECT_EQ(drive::MemoShows().toStdString(), expected.toStdString());
   });
 }
 
