@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 
@@ -122,4 +123,23 @@ TEST_F(PrintTest, PrintToAPdfFileKeepsEveryLetter) {
   EXPECT_NE(printed.find("Wiersz 150 zażółć gęślą jaźń"), std::string::npos);
   EXPECT_NE(CommandOutput("pdffonts '" + pdf.string() + "'").find("LiberationSans"),
             std::string::npos);
+}
+
+// "Print to File" proposes a file, as Qt does under X11: print.pdf in the home folder, or in the
+// current folder where that lies inside it; never a folder alone, which a print cannot write.
+TEST_F(PrintTest, PrintToFileProposesAFileNotAFolder) {
+  Run([&] {
+    drive::Click(drive::Memo());
+    drive::Press(Qt::Key_P, Qt::ControlModifier);
+    auto* dialog = drive::WaitForModal<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const QFileInfo proposed(
+        drive::OnGui([dialog] {
+          return dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        }).value_or(QString()));
+    EXPECT_EQ(proposed.fileName().toStdString(), "print.pdf");
+    EXPECT_TRUE(QFileInfo(proposed.path()).isDir()) << proposed.filePath().toStdString();
+    drive::PressButton(dialog, QStringLiteral("Cancel"));
+    EXPECT_TRUE(drive::WaitUntilIdle());
+  });
 }
