@@ -180,6 +180,7 @@ int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox
   box.setAccessibleDescription(box.text());  // screen readers read an alert's description
   if (yesNo)
     box.setDefaultButton(QMessageBox::Yes);
+  MakeRoomForTitle(box);
   switch (RunModal(box)) {
     case QMessageBox::Yes:
       return MsgBox::IdYes;

@@ -162,6 +162,7 @@ class NoticeBox : public QDialog {
     layout->addWidget(label);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    MakeRoomForTitle(*this);
 
     const QScreen* screen =
         MainWindow() ? MainWindow()->screen() : QGuiApplication::primaryScreen();

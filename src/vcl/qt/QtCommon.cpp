@@ -3,6 +3,8 @@
 #include "QtCommon.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Display.h"
 #include "Graphics.h"
 
 // ---- Texts --------------------------------------------------------------------------------------
@@ -131,6 +134,28 @@ int RunModal(QDialog& dialog) {
       focus->setFocus();
   }
   return result;
+}
+
+// Qt 6.4's own title bar on Wayland centres the title, in the application's face at 14 pixels,
+// across the window, and shows it between the window's icon on the left and its three buttons on
+// the right: 77 pixels from either edge keep it clear of both.
+constexpr int kTitlePixels = 14;
+constexpr int kTitleBarEnds = 2 * 77;
+
+void MakeRoomForTitle(QDialog& box) {
+  QLayout* layout = box.layout();
+  if (!OnNativeWayland() || !layout)
+    return;
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(kTitlePixels);
+  const QMargins margins = layout->contentsMargins();
+  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarEnds -
+                    margins.left() - margins.right();
+  auto* room = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout))
+    grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+  else
+    layout->addItem(room);
 }
 
 void PlaceOnMainMonitor(QWidget& dialog) {

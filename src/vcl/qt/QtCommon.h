@@ -79,6 +79,11 @@ QWidget* OwnerWindow();
 // manager would do it.
 int RunModal(QDialog& dialog);
 
+// Makes `box` at least as wide as its title bar needs to show its whole title. On native Wayland Qt
+// draws the title bar itself, and cuts the title of a narrow box short; elsewhere the window
+// manager draws it, and nothing changes. Called once the box's layout is complete.
+void MakeRoomForTitle(QDialog& box);
+
 // Sizes `dialog` as it would size itself and places it at DialogPosition on the monitor of the main
 // window.
 void PlaceOnMainMonitor(QWidget& dialog);
