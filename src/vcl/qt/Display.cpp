@@ -122,6 +122,12 @@ Missing PlatformMissing(const QString& name) {
   if (!PlatformPluginInstalled(name))
     return "QT_QPA_PLATFORM names \"" + name.toStdString() +
            "\", which no installed Qt platform plugin provides";
+  // The platforms of a screen without a desktop (eglfs, linuxfb and the like) end the program
+  // inside Qt where their device is missing, as on every desktop; these need no device.
+  if (!QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("vnc")}
+           .contains(name))
+    return "QT_QPA_PLATFORM names \"" + name.toStdString() +
+           "\", which Lumtex does not run on (it runs on xcb, wayland, offscreen, minimal and vnc)";
   return std::nullopt;
 }
 
