@@ -35,6 +35,7 @@ TEST_P(OfferedTextTest, IsTheFirstTextTypeInItsEncoding) {
   for (const auto& [type, bytes] : GetParam().types)
     data.setData(type, bytes);
   EXPECT_EQ(OfferedText(data), GetParam().text);
+  EXPECT_EQ(OffersText(data), GetParam().text.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

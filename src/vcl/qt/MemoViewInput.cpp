@@ -369,14 +369,14 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
 // Dropped text is copied in (the source keeps it) where the mouse lets it go.
 
 void MemoView::dragEnterEvent(QDragEnterEvent* event) {
-  if (!OfferedText(*event->mimeData()))
+  if (!OffersText(*event->mimeData()))
     return event->ignore();
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }
 
 void MemoView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!OfferedText(*event->mimeData()))
+  if (!OffersText(*event->mimeData()))
     return event->ignore();
   state_->dropAt = state_->PositionAt(event->position().toPoint());
   viewport()->update();

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "Display.h"
 #include "Graphics.h"
@@ -63,25 +64,37 @@ QString TableName(const QString& type) {
   return name;
 }
 
+// The first type of the table that `data` offers, with the name it offers it under; its data is
+// not read.
+std::optional<std::pair<TextType, QString>> FirstTextType(const QMimeData& data) {
+  const QStringList offered = data.formats();
+  for (const TextType& type : kTextTypes)
+    for (const QString& format : offered)
+      if (TableName(format) == QLatin1String(type.name))
+        return std::pair(type, format);
+  return std::nullopt;
+}
+
 }  // namespace
 
+bool OffersText(const QMimeData& data) {
+  return FirstTextType(data).has_value();
+}
+
 std::optional<QString> OfferedText(const QMimeData& data) {
-  const QStringList offered = data.formats();
-  for (const TextType& type : kTextTypes) {
-    for (const QString& format : offered) {
-      if (TableName(format) != QLatin1String(type.name))
-        continue;
-      switch (type.encoding) {
-        case TextEncoding::Utf8:
-          return QString::fromUtf8(data.data(format));
-        case TextEncoding::Latin1:
-          return QString::fromLatin1(data.data(format));
-        case TextEncoding::Qt:
-          return data.text();
-      }
-    }
+  const auto found = FirstTextType(data);
+  if (!found)
+    return std::nullopt;
+  const auto& [type, format] = *found;
+  switch (type.encoding) {
+    case TextEncoding::Utf8:
+      return QString::fromUtf8(data.data(format));
+    case TextEncoding::Latin1:
+      return QString::fromLatin1(data.data(format));
+    case TextEncoding::Qt:
+      break;
   }
-  return std::nullopt;
+  return data.text();
 }
 
 // ---- Fonts --------------------------------------------------------------------------------------

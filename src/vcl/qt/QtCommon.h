@@ -36,6 +36,9 @@ std::filesystem::path ToPath(const QString& name);
 // Wayland programs offer, in the order of the table in QtCommon.cpp, each read in its own encoding;
 // none where it offers no text.
 std::optional<QString> OfferedText(const QMimeData& data);
+// Whether `data` offers text, told by the types it lists alone: a drag that moves asks this, and
+// the other program's data crosses only at the drop.
+bool OffersText(const QMimeData& data);
 
 // ---- Fonts --------------------------------------------------------------------------------------
 
