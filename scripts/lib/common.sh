@@ -39,9 +39,9 @@ step() {
 
 # --- packages -----------------------------------------------------------------------------------
 # What the native Linux program needs to build and run, with the face that stands in for the
-# window definition's.
+# window definition's and Qt's Wayland plugin for a Wayland desktop without XWayland.
 readonly LUMTEX_NATIVE_PACKAGES=(
-  g++ cmake make googletest libgtest-dev libbenchmark-dev qt6-base-dev fonts-liberation2
+  g++ cmake make googletest libgtest-dev libbenchmark-dev qt6-base-dev fonts-liberation2 qt6-wayland
 )
 # Everything the builds, the tests and the Wine setup need, from Debian.
 readonly LUMTEX_PACKAGES=(
@@ -51,6 +51,7 @@ readonly LUMTEX_PACKAGES=(
   wine wine64 fonts-wine xvfb x11-utils xdotool libxcb1-dev locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
   openbox # a window manager, for the tests of the native window's frame
+  weston xwayland # a Wayland compositor with XWayland, for the tests of the start on Wayland
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
   at-spi2-core dbus python3-dbus # the accessibility bus that the tests read the window over
 )

@@ -196,10 +196,14 @@ QColor ScreenPixel(QWidget* widget, QPoint point) {
 namespace {
 
 // The window that input goes to: the one with the focus, else the modal dialog or the main window.
+// A modal dialog that has just opened takes the input even before the compositor of a Wayland
+// desktop has activated it (an X server does at once): the window that had the focus is blocked.
 QWindow* InputWindow() {
-  if (QWindow* focus = QGuiApplication::focusWindow())
-    return focus;
   QWidget* target = QApplication::activeModalWidget();
+  QWindow* focus = QGuiApplication::focusWindow();
+  const QWidget* main = ::MainWindow();
+  if (focus && !(target && main && focus == main->windowHandle()))
+    return focus;
   if (!target)
     target = ::MainWindow();
   return target ? target->windowHandle() : nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 
@@ -141,6 +142,25 @@ TEST_F(PrintTest, PrintDialogDoesNotOfferTheSelection) {
                    return tab && choice && choice->isVisibleTo(tab) && choice->isEnabled();
                  }).value_or(true))
         << "the selection is offered";
+    drive::PressButton(dialog, QStringLiteral("Cancel"));
+    EXPECT_TRUE(drive::WaitUntilIdle());
+  });
+}
+
+// "Print to File" proposes a file, as Qt does under X11: print.pdf in the home folder, or in the
+// current folder where that lies inside it; never a folder alone, which a print cannot write.
+TEST_F(PrintTest, PrintToFileProposesAFileNotAFolder) {
+  Run([&] {
+    drive::Click(drive::Memo());
+    drive::Press(Qt::Key_P, Qt::ControlModifier);
+    auto* dialog = drive::WaitForModal<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const QFileInfo proposed(
+        drive::OnGui([dialog] {
+          return dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        }).value_or(QString()));
+    EXPECT_EQ(proposed.fileName().toStdString(), "print.pdf");
+    EXPECT_TRUE(QFileInfo(proposed.path()).isDir()) << proposed.filePath().toStdString();
     drive::PressButton(dialog, QStringLiteral("Cancel"));
     EXPECT_TRUE(drive::WaitUntilIdle());
   });

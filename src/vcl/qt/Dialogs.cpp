@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -108,6 +109,19 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
 
 // ---- The print dialog ---------------------------------------------------------------------------
 
+namespace {
+
+// "Print to File" proposes print.pdf in the home folder (or in the current folder where that lies
+// inside it). Qt adds the file's name only under X11, and leaves the folder alone elsewhere (on
+// Wayland), which a print cannot write.
+void ProposeAFileToPrintTo(QPrintDialog& dialog) {
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (name && name->text().endsWith(QLatin1Char('/')))
+    name->setText(name->text() + QStringLiteral("print.pdf"));
+}
+
+}  // namespace
+
 PeerPtr<TPrintDialog::Peer> TPrintDialog::NewPeer(TPrintDialog&) {
   return MakePeer<Peer>();
 }
@@ -120,6 +134,7 @@ bool TPrintDialog::Execute() {
   // CUPS picks the pages out of the job itself.
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  ProposeAFileToPrintTo(dialog);
   PlaceOnMainMonitor(dialog);
   peer_->chosen = RunModal(dialog) == QDialog::Accepted;
   return peer_->chosen;
@@ -151,6 +166,7 @@ class NoticeBox : public QDialog {
     layout->addWidget(label);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    MakeRoomForTitle(*this);
 
     const QScreen* screen =
         MainWindow() ? MainWindow()->screen() : QGuiApplication::primaryScreen();

@@ -276,14 +276,14 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
 // Dropped text is copied in (the source keeps it) where the mouse lets it go.
 
 void MemoView::dragEnterEvent(QDragEnterEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!OffersText(*event->mimeData()))
     return event->ignore();
   event->setDropAction(Qt::CopyAction);
   event->accept();
 }
 
 void MemoView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!OffersText(*event->mimeData()))
     return event->ignore();
   state_->dropAt = state_->PositionAt(event->position().toPoint());
   viewport()->update();
@@ -298,11 +298,11 @@ void MemoView::dragLeaveEvent(QDragLeaveEvent*) {
 
 void MemoView::dropEvent(QDropEvent* event) {
   state_->dropAt.reset();
-  if (!event->mimeData()->hasText())
+  const std::optional<QString> text = OfferedText(*event->mimeData());
+  if (!text)
     return event->ignore();
   Act([&] {
-    editor_.DropAt(state_->PositionAt(event->position().toPoint()),
-                   CharsOf(event->mimeData()->text()));
+    editor_.DropAt(state_->PositionAt(event->position().toPoint()), CharsOf(*text));
     setFocus(Qt::MouseFocusReason);
   });
   event->setDropAction(Qt::CopyAction);

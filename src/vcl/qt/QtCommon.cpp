@@ -1,15 +1,19 @@
-// What the parts of the Qt backend share: texts, fonts, the pointer's capture, the placement of
-// dialogs, and colours.
+// What the parts of the Qt backend share: texts, offered text, fonts, the pointer's capture, the
+// placement of dialogs, and colours.
 #include "QtCommon.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
+#include "Display.h"
 #include "Graphics.h"
 
 // ---- Texts --------------------------------------------------------------------------------------
@@ -24,6 +28,73 @@ QString FromPath(const std::filesystem::path& path) {
 
 std::filesystem::path ToPath(const QString& name) {
   return QFile::encodeName(name).toStdString();
+}
+
+// ---- Offered text -------------------------------------------------------------------------------
+
+namespace {
+
+enum class TextEncoding {
+  Utf8,
+  Latin1,
+  Qt,  // read by Qt (QMimeData::text), which converts what the platform delivered
+};
+
+struct TextType {
+  const char* name;  // lower case, without spaces
+  TextEncoding encoding;
+};
+
+// The most exact first. GTK and the compositors' own programs offer UTF-8 under its MIME name;
+// X programs, and GTK on Wayland too, under X's names; Qt gives X's other text targets and file
+// names as "text/plain" and "text/uri-list" text.
+constexpr TextType kTextTypes[] = {
+    {"text/plain;charset=utf-8", TextEncoding::Utf8},
+    {"utf8_string", TextEncoding::Utf8},
+    {"text/plain", TextEncoding::Qt},
+    {"string", TextEncoding::Latin1},  // ISO 8859-1, as X defines it
+    {"text/uri-list", TextEncoding::Qt},
+};
+
+// A type's name as the table has it: "text/plain; charset=UTF-8" is "text/plain;charset=utf-8".
+QString TableName(const QString& type) {
+  QString name = type.toLower();
+  name.remove(QLatin1Char(' '));
+  name.remove(QLatin1Char('"'));
+  return name;
+}
+
+// The first type of the table that `data` offers, with the name it offers it under; its data is
+// not read.
+std::optional<std::pair<TextType, QString>> FirstTextType(const QMimeData& data) {
+  const QStringList offered = data.formats();
+  for (const TextType& type : kTextTypes)
+    for (const QString& format : offered)
+      if (TableName(format) == QLatin1String(type.name))
+        return std::pair(type, format);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool OffersText(const QMimeData& data) {
+  return FirstTextType(data).has_value();
+}
+
+std::optional<QString> OfferedText(const QMimeData& data) {
+  const auto found = FirstTextType(data);
+  if (!found)
+    return std::nullopt;
+  const auto& [type, format] = *found;
+  switch (type.encoding) {
+    case TextEncoding::Utf8:
+      return QString::fromUtf8(data.data(format));
+    case TextEncoding::Latin1:
+      return QString::fromLatin1(data.data(format));
+    case TextEncoding::Qt:
+      break;
+  }
+  return data.text();
 }
 
 // ---- Fonts --------------------------------------------------------------------------------------
@@ -76,6 +147,28 @@ int RunModal(QDialog& dialog) {
       focus->setFocus();
   }
   return result;
+}
+
+// Qt 6.4's own title bar on Wayland centres the title, in the application's face at 14 pixels,
+// across the window, and shows it between the window's icon on the left and its three buttons on
+// the right: 77 pixels from either edge keep it clear of both.
+constexpr int kTitlePixels = 14;
+constexpr int kTitleBarEnds = 2 * 77;
+
+void MakeRoomForTitle(QDialog& box) {
+  QLayout* layout = box.layout();
+  if (!OnNativeWayland() || !layout)
+    return;
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(kTitlePixels);
+  const QMargins margins = layout->contentsMargins();
+  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarEnds -
+                    margins.left() - margins.right();
+  auto* room = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout))
+    grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+  else
+    layout->addItem(room);
 }
 
 void PlaceOnMainMonitor(QWidget& dialog) {
