@@ -52,7 +52,7 @@ readonly LUMTEX_PACKAGES=(
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
   openbox # a window manager, for the tests of the native window's frame
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
-  at-spi2-core dbus python3-dbus # the accessibility bus that the tests read the window over
+  at-spi2-core dbus python3-dbus python3-gi gir1.2-atspi-2.0 # the accessibility bus, read by tests
 )
 
 # What scripts/bench needs: the native build, the X server of the native open, Python for its

@@ -63,6 +63,14 @@ std::size_t MemoView::PositionAt(QPoint point) const {
   return state_->PositionAt(point);
 }
 
+QColor MemoView::BackgroundColour() const {
+  return ToQColor(state_->memo.Color());
+}
+
+QColor MemoView::TextColour() const {
+  return ToQColor(state_->memo.Font().Color());
+}
+
 void MemoView::TextReplaced() {
   State& state = *state_;
   ++state.edits;
@@ -126,8 +134,8 @@ void MemoView::focusOutEvent(QFocusEvent* event) {
 // ---- Painting -----------------------------------------------------------------------------------
 
 void MemoView::State::Paint(QPainter& painter, const QRect& area) {
-  const QColor background = ToQColor(memo.Color());
-  const QColor textColour = ToQColor(memo.Font().Color());
+  const QColor background = view.BackgroundColour();
+  const QColor textColour = view.TextColour();
   painter.fillRect(area, background);
   const bool showSelection =
       caret != anchor && (view.hasFocus() || menuOpen || !memo.HideSelection);
