@@ -110,7 +110,7 @@ void LoadTextFile(TStrings& lines, const std::filesystem::path& fileName) {
     if (text.size() == lines.TextLength())
       lines.UseText([&](std::string_view current) { unchanged = current == text; });
     if (unchanged)
-      return;
+      return lines.TakeAsLoaded();
     if (!lines.SetText(std::move(text)))
       throw EInvalidOperation("The edit area has no room for the text of " +
                               file_access::DisplayName(fileName));

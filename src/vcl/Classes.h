@@ -104,6 +104,9 @@ class TStrings : public TObject {
   // Replaces the whole text by `text` up to its first NUL byte; false when the holder has no
   // room for it, in which case what it then holds is its own affair.
   virtual bool SetText(std::string text) = 0;
+  // The text it holds was loaded again: the holder takes it as a fresh text, as after SetText
+  // (its caret at the start, nothing to undo), without replacing it.
+  virtual void TakeAsLoaded() = 0;
   void Clear();
 
   // Repainting stays off between BeginUpdate and the matching EndUpdate, which repaints once.

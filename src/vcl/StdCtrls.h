@@ -4,8 +4,9 @@
 // - TMemo: NewPeer; DoColorChanged and DoFontChanged, which show the new colour or font at once
 //   (the common half decides when: only for a value that really changed).
 // - TMemoStrings: TextLength, Text, SetText (the whole text, one byte per character, CR LF line
-//   breaks; false when the area has no room) and SetUpdateState (painting off, then on with one
-//   repaint).
+//   breaks; false when the area has no room), TakeAsLoaded and SetUpdateState (painting off, then
+//   on with one repaint). A backend whose edit area is the common editor (MemoEditor) provides
+//   EditorOf instead of all but SetUpdateState.
 // - TButton: NewPeer. A press of the button, by mouse or key, calls Click.
 // - A backend whose peers of both controls share a base type instantiates PeerOf for it.
 // - The edit area's keys: every key that goes down while it has the focus goes to KeyDown first,
@@ -34,6 +35,7 @@ class TMemoStrings : public TStrings {
   std::string Text() const override;
   void UseText(const std::function<void(std::string_view)>& use) override;
   bool SetText(std::string text) override;
+  void TakeAsLoaded() override;
 
  protected:
   void SetUpdateState(bool updating) override;

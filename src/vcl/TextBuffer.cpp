@@ -415,6 +415,12 @@ void TextBuffer::CloseUndoGroup() {
   groupOpen_ = false;
 }
 
+void TextBuffer::ForgetHistory() {
+  undo_ = {};
+  redo_ = {};
+  groupOpen_ = false;
+}
+
 bool TextBuffer::CanUndo() const {
   return !undo_.empty();
 }

@@ -75,6 +75,8 @@ class TextBuffer {
 
   // The next edit starts a step of its own: the caret moved, the focus left, a word was ended.
   void CloseUndoGroup();
+  // Nothing is left to undo or redo: the text is taken as it is now, as after Assign.
+  void ForgetHistory();
   bool CanUndo() const;
   bool CanRedo() const;
   // Takes the last step back, or does the last step taken back again, and gives the range that

@@ -33,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadTextFile(reloaded.Lines(), saved);
   FUZZ_CHECK(reloaded.Lines().Text() == document);
 
-  const int textsOffered = memo.GetPeer().setTextCalls;
+  // Loading the same file again keeps the text's bytes where they are.
+  const TextBuffer& text = memo.GetPeer().editor.Text();
+  const char* const bytesAt = text.Pieces(0, text.Length()).first.data();
   LoadTextFile(memo.Lines(), saved);
-  FUZZ_CHECK(memo.GetPeer().setTextCalls == textsOffered && memo.Lines().Text() == document);
+  FUZZ_CHECK(text.Pieces(0, text.Length()).first.data() == bytesAt &&
+             memo.Lines().Text() == document);
   return 0;
 }

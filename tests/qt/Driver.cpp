@@ -161,7 +161,7 @@ QWidget* Button(const QString& caption) {
 QString MemoShows() {
   return OnGui([] {
            const auto* view = static_cast<MemoView*>(PeerOf(*Form1->Memo1)->widget.data());
-           const std::u16string chars = OutsideCharsOf(view->Buffer().Text());
+           const std::u16string chars = OutsideCharsOf(view->Editor().Text().Text());
            return QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size()));
          })
       .value_or(QStringLiteral("<program ended>"));

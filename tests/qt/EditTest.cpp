@@ -59,8 +59,8 @@ Marked Unmark(std::string_view marked) {
 std::string ShownMarked() {
   return drive::OnGui([] {
            MemoView* view = View();
-           std::string text = view->Buffer().Text();
-           const std::size_t caret = view->Caret(), anchor = view->Anchor();
+           std::string text = view->Editor().Text().Text();
+           const std::size_t caret = view->Editor().Caret(), anchor = view->Editor().Anchor();
            if (anchor != caret)
              text.insert(anchor, 1, '^');
            text.insert(caret + (anchor != caret && anchor < caret ? 1 : 0), 1, '|');
@@ -72,7 +72,7 @@ std::string ShownMarked() {
 void Start(const Marked& start) {
   ASSERT_TRUE(drive::RunOnGui([start] {
     Form1->Memo1->Lines().SetText(start.text);
-    View()->Select(start.anchor, start.caret);
+    View()->Editor().Select(start.anchor, start.caret);
     View()->setFocus();
   }));
 }
@@ -100,7 +100,7 @@ struct Text {
   QString typed;
 };
 struct Mouse {
-  enum { Click, ShiftClick, DoubleClick, Drag, Middle } kind;
+  enum { Click, ShiftClick, DoubleClick, TripleClick, Drag, Middle } kind;
   std::size_t at, to = 0;
 };
 struct Clipboard {
@@ -124,6 +124,9 @@ void Do(const Action& action) {
       return drive::ClickAt(viewport, PointAt(mouse.at), Qt::LeftButton, Qt::ShiftModifier);
     case Mouse::DoubleClick:
       return drive::DoubleClickAt(viewport, PointAt(mouse.at));
+    case Mouse::TripleClick:
+      drive::DoubleClickAt(viewport, PointAt(mouse.at));
+      return drive::ClickAt(viewport, PointAt(mouse.at));
     case Mouse::Drag:
       return drive::Drag(viewport, PointAt(mouse.at), PointAt(mouse.to));
     case Mouse::Middle:
@@ -140,7 +143,10 @@ struct EditCase {
 
 constexpr auto kShift = Qt::ShiftModifier;
 constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kAlt = Qt::AltModifier;
 
+// The editor's own rules run on the headless backend (tests/unit/MemoEditorTest.cpp); these rows
+// show that Qt's keys, typed text, clipboard and mouse reach them.
 const EditCase kEditCases[] = {
     {"typing", "ab|", {Text{"cd"}}, "abcd|"},
     {"typing over a selection", "a^bc|d", {Text{"x"}}, "ax|d"},
@@ -153,62 +159,27 @@ const EditCase kEditCases[] = {
      "ab|",
      {Key{Qt::Key_Return, kShift}, Text{"cd"}},
      "ab\r\ncd|"},
+    {"Ctrl+Enter breaks the line", "ab|", {Key{Qt::Key_Return, kCtrl}}, "ab\r\n|"},
     {"keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier}}, "ab\r\n|"},
     {"Shift+keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier | kShift}}, "ab\r\n|"},
     {"Backspace takes a CR LF at once", "ab\r\n|cd", {Key{Qt::Key_Backspace}}, "ab|cd"},
-    {"Delete takes a CR LF at once", "ab|\r\ncd", {Key{Qt::Key_Delete}}, "ab|cd"},
-    {"Backspace on a selection", "a^bc|d", {Key{Qt::Key_Backspace}}, "a|d"},
+    {"Alt+Backspace undoes", "ab|", {Text{"cd"}, Key{Qt::Key_Backspace, kAlt}}, "ab|"},
     {"Delete on a selection", "a|bc^d", {Key{Qt::Key_Delete}}, "a|d"},
-    {"Right and Left step over a CR LF", "ab|\r\ncd", {Key{Qt::Key_Right}}, "ab\r\n|cd"},
-    {"Left", "ab\r\n|cd", {Key{Qt::Key_Left}, Key{Qt::Key_Left}}, "a|b\r\ncd"},
-    {"Left ends a selection at its start", "a^bc|d", {Key{Qt::Key_Left}}, "a|bcd"},
     {"Up and Down keep the column",
      "abcd\r\nx\r\nabc|d",
      {Key{Qt::Key_Up}, Key{Qt::Key_Up}},
      "abc|d\r\nx\r\nabcd"},
-    {"Down to a shorter line", "ab|c\r\nx", {Key{Qt::Key_Down}}, "abc\r\nx|"},
-    {"Home and End", "ab|cd\r\nef", {Key{Qt::Key_Home}}, "|abcd\r\nef"},
-    {"End", "ab|cd\r\nef", {Key{Qt::Key_End}}, "abcd|\r\nef"},
-    {"Ctrl+End and Ctrl+Home", "ab|\r\ncd", {Key{Qt::Key_End, kCtrl}}, "ab\r\ncd|"},
-    {"Ctrl+Home", "ab\r\nc|d", {Key{Qt::Key_Home, kCtrl}}, "|ab\r\ncd"},
     {"PgDn", "|a\r\nb\r\nc", {Key{Qt::Key_PageDown}}, "a\r\nb\r\n|c"},
-    {"PgUp", "a\r\nb\r\n|c", {Key{Qt::Key_PageUp}}, "|a\r\nb\r\nc"},
-    {"Shift+PgDn selects", "|a\r\nb", {Key{Qt::Key_PageDown, kShift}}, "^a\r\n|b"},
-    {"Ctrl+Right by word", "ab|c, de", {Key{Qt::Key_Right, kCtrl}}, "abc|, de"},
-    {"Ctrl+Right over marks and blanks", "abc|, de", {Key{Qt::Key_Right, kCtrl}}, "abc, |de"},
-    {"Ctrl+Right over a line break", "ab|\r\ncd", {Key{Qt::Key_Right, kCtrl}}, "ab\r\n|cd"},
-    {"Ctrl+Left by word", "abc, de|", {Key{Qt::Key_Left, kCtrl}}, "abc, |de"},
-    {"Ctrl+Left over Polish letters",
-     "\xBF\xF3\xB3\xE6 \xB9\xEA|",
-     {Key{Qt::Key_Left, kCtrl}},
-     "\xBF\xF3\xB3\xE6 |\xB9\xEA"},
-    {"Ctrl+Left from a line's start", "ab\r\n|cd", {Key{Qt::Key_Left, kCtrl}}, "ab|\r\ncd"},
-    {"Shift+Right selects", "a|bc", {Key{Qt::Key_Right, kShift}}, "a^b|c"},
     {"Shift+Ctrl+Right selects a word", "|ab cd", {Key{Qt::Key_Right, kCtrl | kShift}}, "^ab |cd"},
-    {"Shift+End selects", "a|bc\r\nd", {Key{Qt::Key_End, kShift}}, "a^bc|\r\nd"},
-    {"Shift+Down selects", "a|bc\r\ndef", {Key{Qt::Key_Down, kShift}}, "a^bc\r\nd|ef"},
-    {"Shift+Ctrl+End selects", "a|b\r\ncd", {Key{Qt::Key_End, kCtrl | kShift}}, "a^b\r\ncd|"},
     {"Ctrl+A", "a|b\r\nc", {Key{Qt::Key_A, kCtrl}}, "^ab\r\nc|"},
     {"Ctrl+X and Ctrl+V",
      "a^bc|d",
      {Key{Qt::Key_X, kCtrl}, Key{Qt::Key_End}, Key{Qt::Key_V, kCtrl}},
      "adbc|"},
-    {"Ctrl+C and Ctrl+V",
-     "^ab|c",
-     {Key{Qt::Key_C, kCtrl}, Key{Qt::Key_End}, Key{Qt::Key_V, kCtrl}},
-     "abcab|"},
     {"Shift+Delete cuts, Shift+Insert pastes",
      "^ab|c",
      {Key{Qt::Key_Delete, kShift}, Key{Qt::Key_End}, Key{Qt::Key_Insert, kShift}},
      "cab|"},
-    {"Ctrl+Insert copies",
-     "^ab|c",
-     {Key{Qt::Key_Insert, kCtrl}, Key{Qt::Key_End}, Key{Qt::Key_V, kCtrl}},
-     "abcab|"},
-    {"a pasted line break of each kind becomes CR LF",
-     "|",
-     {Clipboard{QStringLiteral("a\rb\nc\r\nd\u2028e\u2029f")}, Key{Qt::Key_V, kCtrl}},
-     "a\r\nb\r\nc\r\nd\r\ne\r\nf|"},
     {"a pasted NUL ends the text",
      "x|",
      {Clipboard{QString::fromUtf16(u"A\0B", 3)}, Key{Qt::Key_V, kCtrl}},
@@ -218,18 +189,10 @@ const EditCase kEditCases[] = {
      {Clipboard{QStringLiteral("x😀中\u00A0y")}, Key{Qt::Key_V, kCtrl}},
      "x??\xA0y|"},
     {"Ctrl+Z takes typing back as one step", "ab|", {Text{"cd"}, Key{Qt::Key_Z, kCtrl}}, "ab|"},
-    {"Ctrl+Y does it again",
-     "ab|",
-     {Text{"cd"}, Key{Qt::Key_Z, kCtrl}, Key{Qt::Key_Y, kCtrl}},
-     "ab^cd|"},
     {"Ctrl+Shift+Z does it again",
      "ab|",
      {Text{"cd"}, Key{Qt::Key_Z, kCtrl}, Key{Qt::Key_Z, kCtrl | kShift}},
      "ab^cd|"},
-    {"Ctrl+Z brings a cut back",
-     "a^bc|d",
-     {Key{Qt::Key_X, kCtrl}, Key{Qt::Key_Z, kCtrl}},
-     "a^bc|d"},
     {"a click puts the caret", "abc\r\ndef|", {Mouse{Mouse::Click, 1}}, "a|bc\r\ndef"},
     {"a click on the second line", "|abc\r\ndef", {Mouse{Mouse::Click, 6}}, "abc\r\nd|ef"},
     {"Shift+click selects", "a|bc\r\ndef", {Mouse{Mouse::ShiftClick, 6}}, "a^bc\r\nd|ef"},
@@ -238,6 +201,10 @@ const EditCase kEditCases[] = {
      "ab c\xB3\xF3w, d|",
      {Mouse{Mouse::DoubleClick, 4}},
      "ab ^c\xB3\xF3w|, d"},
+    {"a triple click selects a line",
+     "ab\r\ncd\r\nef|",
+     {Mouse{Mouse::TripleClick, 5}},
+     "ab\r\n^cd\r\n|ef"},
     {"a middle click pastes the selection", "a^bc|d", {Mouse{Mouse::Middle, 4}}, "abcdbc|"},
 };
 
@@ -462,7 +429,7 @@ TEST_F(EditTest, AnInputMethodComposesAtTheCaretAndCommitsThroughTheTable) {
   const auto caretArea = [] {
     return drive::OnGui([] {
       MemoView* view = View();
-      const QRect rect = view->CharacterRect(view->Caret()).adjusted(0, 0, 40, 0);
+      const QRect rect = view->CharacterRect(view->Editor().Caret()).adjusted(0, 0, 40, 0);
       return view->viewport()->grab(rect).toImage();
     });
   };
@@ -498,7 +465,7 @@ TEST_F(EditTest, ALineOf16MiBOpensAndTakesAKeyAtItsEnd) {
                   const QScrollBar* bar = View()->horizontalScrollBar();
                   return bar->isVisible() && bar->value() == bar->maximum() && bar->maximum() > 0 &&
                          View()->viewport()->rect().contains(
-                             View()->CharacterRect(View()->Caret()));
+                             View()->CharacterRect(View()->Editor().Caret()));
                 }).value_or(false));
     drive::Press(Qt::Key_S, kCtrl);
     EXPECT_TRUE(drive::WaitUntilIdle());

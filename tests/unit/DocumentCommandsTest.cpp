@@ -32,9 +32,9 @@ class DocumentCommandsTest : public testing::Test {
     Form1 = nullptr;
   }
 
-  std::string Text() const { return Form1->Memo1->GetPeer().text.Text(); }
+  std::string Text() const { return Form1->Memo1->GetPeer().editor.Text().Text(); }
   void SetText(std::string text) {
-    ASSERT_TRUE(Form1->Memo1->GetPeer().text.Assign(std::move(text)));
+    ASSERT_TRUE(Form1->Memo1->GetPeer().editor.SetText(std::move(text)));
   }
   void New() { Form1->Button1->Click(); }
   void Open() { Form1->Button2->Click(); }

@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "CodePage1250.h"
 #include "FailingAllocator.h"
 #include "HeadlessScript.h"
+#include "MemoEditor.h"
 #include "SysUtils.h"
-#include "TextBuffer.h"
 #include "TextFile.h"
 #include "support/Files.h"
 
 namespace {
-
-using Kind = TextBuffer::EditKind;
 
 // What a reader of the buffer can see, the history's depth included.
 struct Seen {
@@ -43,11 +42,13 @@ std::string Lines(std::size_t count, const std::string& lineBreak) {
 }
 
 // A text with a step to undo and one to redo.
-void StartWithHistory(TextBuffer& buffer, std::string text) {
-  ASSERT_TRUE(buffer.Assign(std::move(text)));
-  buffer.Replace({3, 3}, "first\r\n", Kind::Other);
-  buffer.Replace({0, 0}, "second\r\n", Kind::Other);
-  buffer.Undo();
+void StartWithHistory(MemoEditor& editor, std::string text) {
+  ASSERT_TRUE(editor.SetText(std::move(text)));
+  editor.Select(3, 3);
+  editor.Insert(u"first\n");
+  editor.Select(0, 0);
+  editor.Insert(u"second\n");
+  editor.Run(MemoEditor::Command::Undo);
 }
 
 class OutOfMemoryTest : public testing::Test {
@@ -56,7 +57,8 @@ class OutOfMemoryTest : public testing::Test {
 
   support::TempFolder folder;
   TMemo memo{nullptr};
-  TextBuffer& buffer = memo.GetPeer().text;
+  MemoEditor& editor = memo.GetPeer().editor;
+  const TextBuffer& buffer = editor.Text();
 };
 
 TEST_F(OutOfMemoryTest, LoadKeepsTheTextAtEveryAllocation) {
@@ -66,7 +68,7 @@ TEST_F(OutOfMemoryTest, LoadKeepsTheTextAtEveryAllocation) {
   Seen before;
   const std::size_t failures = FailEachAllocation(
       [&] {
-        StartWithHistory(buffer, Lines(3, "\r\n"));
+        StartWithHistory(editor, Lines(3, "\r\n"));
         before = SeenIn(buffer);
       },
       [&] {
@@ -105,15 +107,17 @@ TEST_F(OutOfMemoryTest, SaveAndAnUnchangedReloadCopyNoText) {
 
 TEST_F(OutOfMemoryTest, PasteKeepsTheTextAtEveryAllocation) {
   const std::string pasted = Lines(5000, "\r\n");
+  const std::u16string chars = OutsideCharsOf(pasted);
   Seen before;
   const std::size_t failures = FailEachAllocation(
       [&] {
-        StartWithHistory(buffer, Lines(20000, "\r\n"));
+        StartWithHistory(editor, Lines(20000, "\r\n"));
+        editor.Select(1000, 5000);
         before = SeenIn(buffer);
       },
       [&] {
         try {
-          buffer.Replace({1000, 5000}, pasted, Kind::Other);
+          editor.Insert(chars);
         } catch (const std::bad_alloc&) {
         }
       },
@@ -133,13 +137,13 @@ TEST_F(OutOfMemoryTest, TypedKeyKeepsTheTextAtEveryAllocation) {
     std::string text;
     text.reserve(kLength + kTyped);
     text.assign(kLength, 'x');
-    ASSERT_TRUE(buffer.Assign(std::move(text)));
+    ASSERT_TRUE(editor.SetText(std::move(text)));
     for (std::size_t i = 0; i < kTyped; ++i)
-      buffer.Replace({i, i}, "y", Kind::Typing);
+      editor.Type(u"y");
   };
   const auto type = [&] {
     try {
-      buffer.Replace({kTyped, kTyped}, "z", Kind::Typing);
+      editor.Type(u"z");
     } catch (const std::bad_alloc&) {
     }
   };
@@ -152,7 +156,7 @@ TEST_F(OutOfMemoryTest, TypedKeyKeepsTheTextAtEveryAllocation) {
       type, [&] { EXPECT_EQ(SeenIn(buffer), before); });
   EXPECT_GE(failures, 2u);
   EXPECT_EQ(buffer.Text(), std::string(kTyped, 'y') + "z" + std::string(kLength, 'x'));
-  buffer.Undo();
+  editor.Run(MemoEditor::Command::Undo);
   EXPECT_EQ(buffer.Text(), std::string(kLength, 'x')) << "the key joined the typing";
 
   prepare();

@@ -112,9 +112,13 @@ class TextFileTest : public testing::Test {
 
   // Sets the holder's text and forgets that it was set.
   void StartWith(const std::string& text) {
-    ASSERT_TRUE(memo.GetPeer().text.Assign(text));
-    memo.GetPeer().setTextCalls = 0;
+    ASSERT_TRUE(peer.editor.SetText(text));
+    peer.view.replacements = 0;
   }
+
+  std::string Text() const { return peer.editor.Text().Text(); }
+  // Where the holder's bytes lie: the same place once a load left the text as it was.
+  const char* Bytes() const { return peer.editor.Text().Pieces(0, 1).first.data(); }
 
   void ExpectRedrawBalanced() const {
     EXPECT_EQ(peer.redrawSwitches, 2);
@@ -138,7 +142,7 @@ TEST_P(LoadTextFileTest, DocumentIsTheNormalisedTextBeforeAnyNul) {
   StartWith("previous");
   support::WriteBytes(folder / "in.txt", GetParam().file);
   LoadTextFile(lines, folder / "in.txt");
-  EXPECT_EQ(peer.text.Text(), GetParam().document);
+  EXPECT_EQ(Text(), GetParam().document);
   ExpectRedrawBalanced();
 }
 
@@ -151,17 +155,29 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"\tza\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB9 ja\x9F\xF1\n",
                              "\tza\xBF\xF3\xB3\xE6 g\xEA\xB6l\xB9 ja\x9F\xF1\r\n"}));
 
-TEST_F(TextFileTest, LoadLeavesAnEqualTextUntouched) {
+// An equal text keeps its bytes where they are, and is taken as freshly loaded all the same: the
+// caret at the start, nothing to undo.
+TEST_F(TextFileTest, LoadOfAnEqualTextKeepsItsBytesAndStartsAfresh) {
   StartWith("a\r\nb");
+  const char* const bytes = Bytes();
+  peer.editor.Select(3, 4);
+  peer.editor.Type(u"x");
+  peer.editor.Run(MemoEditor::Command::Undo);
+  ASSERT_TRUE(peer.editor.CanRedo());
   support::WriteBytes(folder / "in.txt", "a\nb");
   LoadTextFile(lines, folder / "in.txt");
-  EXPECT_EQ(peer.setTextCalls, 0);
+  EXPECT_EQ(Bytes(), bytes);
+  EXPECT_EQ(peer.editor.Caret(), 0u);
+  EXPECT_FALSE(peer.editor.HasSelection());
+  EXPECT_FALSE(peer.editor.CanUndo());
+  EXPECT_FALSE(peer.editor.CanRedo());
+  EXPECT_EQ(peer.view.replacements, 1);
   ExpectRedrawBalanced();
 
   // A NUL ends the document, so the same file loaded again is equal as well.
   support::WriteBytes(folder / "ends-at-nul.txt", "a\r\nb\0c"s);
   LoadTextFile(lines, folder / "ends-at-nul.txt");
-  EXPECT_EQ(peer.setTextCalls, 0);
+  EXPECT_EQ(Bytes(), bytes);
 }
 
 #ifndef _WIN32
@@ -178,8 +194,8 @@ TEST_F(TextFileTest, LoadOfAFileThatReportsSize0TakesAllItHolds) {
     LoadTextFile(lines, file);
     const std::string expected = NormalizeLineBreaks(support::ReadBytes(file));
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(peer.text.Length(), expected.size());
-    EXPECT_TRUE(peer.text.Text() == expected);
+    EXPECT_EQ(peer.editor.Text().Length(), expected.size());
+    EXPECT_TRUE(Text() == expected);
   }
 }
 
@@ -192,7 +208,7 @@ TEST_F(TextFileTest, SaveWritesTheTextByteForByte) {
   StartWith(text);
   SaveTextFile(lines, folder / "out.txt");
   EXPECT_EQ(support::ReadBytes(folder / "out.txt"), text);
-  EXPECT_EQ(peer.setTextCalls, 0);
+  EXPECT_EQ(peer.view.replacements, 0);
 }
 
 TEST_F(TextFileTest, SavingAnEmptyDocumentEmptiesTheFile) {
@@ -284,7 +300,7 @@ TEST_F(TextFileTest, SaveToANameOf250Characters) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
   }
   LoadTextFile(lines, folder / name);
-  EXPECT_EQ(peer.text.Text(), "second");
+  EXPECT_EQ(Text(), "second");
 }
 
 #ifdef _WIN32
@@ -474,8 +490,8 @@ TEST_F(TextFileTest, LoadOfAMissingFileOrAFolderFailsToOpenAndTouchesNothing) {
   StartWith("kept");
   EXPECT_THROW(LoadTextFile(lines, folder / "missing.txt"), EFOpenError);
   EXPECT_THROW(LoadTextFile(lines, folder.Path()), EFOpenError);
-  EXPECT_EQ(peer.text.Text(), "kept");
-  EXPECT_EQ(peer.setTextCalls, 0);
+  EXPECT_EQ(Text(), "kept");
+  EXPECT_EQ(peer.view.replacements, 0);
   EXPECT_EQ(peer.redrawSwitches, 0);
 }
 
@@ -486,16 +502,16 @@ TEST_F(TextFileTest, LoadOfAFileOf2GiBFailsToOpenAndKeepsTheText) {
     std::filesystem::resize_file(folder / "huge.txt", std::uintmax_t{1} << 31);  // sparse
   }
   EXPECT_THROW(LoadTextFile(lines, folder / "huge.txt"), EFOpenError);
-  EXPECT_EQ(peer.text.Text(), "kept");
+  EXPECT_EQ(Text(), "kept");
   ExpectRedrawBalanced();
 }
 
 TEST_F(TextFileTest, LoadBeyondTheHoldersCapacityFailsAndRepaintsAgain) {
   StartWith("kept");
-  peer.capacity = 3;
+  peer.editor.SetMaxLength(3);
   support::WriteBytes(folder / "in.txt", "four");
   EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EInvalidOperation);
-  EXPECT_EQ(peer.text.Text(), "kept");
+  EXPECT_EQ(Text(), "kept");
   ExpectRedrawBalanced();
 }
 
@@ -524,6 +540,7 @@ class TextBeyondMemory : public TStrings {
   std::size_t TextLength() const override { return 1; }
   std::string Text() const override { throw std::bad_alloc(); }
   bool SetText(std::string) override { return true; }
+  void TakeAsLoaded() override {}
 
  protected:
   void SetUpdateState(bool) override {}
@@ -556,7 +573,7 @@ TEST_F(TextFileTest, LoadOfAFileThatAnotherHoldsForWritingFailsToOpen) {
   HeldFile writer(folder / "in.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
   EXPECT_THROW(LoadTextFile(lines, folder / "in.txt"), EFOpenError);
-  EXPECT_EQ(peer.text.Text(), "kept");
+  EXPECT_EQ(Text(), "kept");
 }
 
 TEST_F(TextFileTest, SaveOverAFileThatAnotherHoldsOpenFailsToCreateAndLeavesIt) {
@@ -584,7 +601,7 @@ TEST_F(TextFileTest, OpenAndSaveOfADeviceNameFail) {
       continue;  // a system that takes it for a file's name
     EXPECT_THROW(LoadTextFile(lines, folder / name), EFOpenError);
     EXPECT_THROW(SaveTextFile(lines, folder / name), EFCreateError);
-    EXPECT_EQ(peer.text.Text(), "text");
+    EXPECT_EQ(Text(), "text");
     EXPECT_TRUE(folder.Entries().empty());
   }
 }
@@ -620,7 +637,7 @@ TEST_F(TextFileTest, OpenAndSaveOfAPipeOrADeviceFailWithoutOpeningIt) {
     EXPECT_THROW(SaveTextFile(lines, target), EFCreateError);
     char event[sizeof(inotify_event) + NAME_MAX + 1];
     EXPECT_EQ(read(watch.fd, event, sizeof event), -1) << "the target was opened";
-    EXPECT_EQ(peer.text.Text(), "text");
+    EXPECT_EQ(Text(), "text");
   }
 }
 

@@ -258,8 +258,19 @@ void TPrintJob::Finish() {
 
 // ---- Edit area and button ----------------------------------------------------------------------
 
+TMemo::Peer::Peer() {
+  Advances bytesWide;
+  bytesWide.of.fill(kUnit);
+  editor.SetAdvances(bytesWide);
+  editor.SetView(&view);
+}
+
 PeerPtr<TMemo::Peer> TMemo::NewPeer(TMemo&) {
   return MakePeer<Peer>();
+}
+
+MemoEditor& EditorOf(TMemo& memo) {
+  return memo.GetPeer().editor;
 }
 
 void TMemo::DoColorChanged() {
@@ -268,28 +279,6 @@ void TMemo::DoColorChanged() {
 
 void TMemo::DoFontChanged() {
   ++peer_->repaints;
-}
-
-std::size_t TMemoStrings::TextLength() const {
-  return memo_.GetPeer().text.Length();
-}
-
-std::string TMemoStrings::Text() const {
-  return memo_.GetPeer().text.Text();
-}
-
-void TMemoStrings::UseText(const std::function<void(std::string_view)>& use) {
-  use(memo_.GetPeer().text.Contiguous());
-}
-
-bool TMemoStrings::SetText(std::string text) {
-  TMemo::Peer& peer = memo_.GetPeer();
-  ++peer.setTextCalls;
-  if (std::size_t nul = text.find('\0'); nul != std::string::npos)
-    text.resize(nul);
-  if (peer.capacity && text.size() > *peer.capacity)
-    return false;
-  return peer.text.Assign(std::move(text));
 }
 
 void TMemoStrings::SetUpdateState(bool updating) {

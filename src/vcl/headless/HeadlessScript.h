@@ -17,19 +17,42 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "MemoEditor.h"
 #include "Printers.h"
 #include "StdCtrls.h"
-#include "TextBuffer.h"
 
 // ---- Peers -------------------------------------------------------------------------------------
 
-// The edit area: it holds the document bytes, and refuses a text longer than its capacity, as the
-// real control does when it has no room.
+// The edit area's view: it records what its editor told it, and its clipboard is a string of the
+// test's. Every byte is one pixel wide, so that x offsets count bytes (a tab goes to its stop).
+class HeadlessMemoView final : public MemoEditor::View {
+ public:
+  void CaretMoved(bool, bool) noexcept override { ++caretMoves; }
+  void TextChanging(MemoEditor::Range) noexcept override {}
+  void TextChanged(MemoEditor::Range) noexcept override { ++changes; }
+  void TextReplaced() noexcept override { ++replacements; }
+  void OfferSelection() noexcept override { ++offers; }
+  std::u16string ClipboardText() override { return clipboard; }
+  void PutOnClipboard(const std::u16string& chars) override { clipboard = chars; }
+  std::size_t PageLines() const override { return kPageLines; }
+  void ScrollLines(std::int64_t) override {}
+  void OpenContextMenu() override { ++contextMenus; }
+
+  static constexpr std::size_t kPageLines = 2;
+  std::u16string clipboard;
+  int caretMoves = 0;
+  int changes = 0;       // edits, undos and redos
+  int replacements = 0;  // the whole text replaced, or loaded again
+  int offers = 0;        // selections offered to other programs
+  int contextMenus = 0;
+};
+
+// The edit area: the editor itself, shown by a recording view.
 struct TMemo::Peer {
-  TextBuffer text;
-  std::optional<std::size_t> capacity;  // none: no limit
+  Peer();
+  MemoEditor editor;
+  HeadlessMemoView view;
   bool repaintOn = true;
-  int setTextCalls = 0;    // texts offered, taken or refused
   int redrawSwitches = 0;  // each switch off and each switch on
   int repaints = 0;  // whole-area repaints: redraw switched on, colour or font changed to another
 };

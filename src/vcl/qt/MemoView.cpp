@@ -17,10 +17,10 @@
 
 // ---- The view's operations ----------------------------------------------------------------------
 
-MemoView::MemoView(TMemo& memo, TextBuffer& buffer, QWidget* parent)
+MemoView::MemoView(TMemo& memo, MemoEditor& editor, QWidget* parent)
     : QAbstractScrollArea(parent),
-      buffer_(buffer),
-      state_(std::make_unique<State>(*this, memo, buffer)) {
+      editor_(editor),
+      state_(std::make_unique<State>(*this, memo, editor)) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);
@@ -29,30 +29,14 @@ MemoView::MemoView(TMemo& memo, TextBuffer& buffer, QWidget* parent)
   QObject::connect(&state_->blink, &QTimer::timeout, this, [this] { state_->Blink(); });
   QObject::connect(&state_->dragScroll, &QTimer::timeout, this, [this] {
     // The same point outside lies further on each time the view has scrolled towards it.
-    Act([this] { state_->MoveTo(state_->PositionAt(state_->dragPoint), true); });
+    Act([this] { editor_.DragTo(state_->PositionAt(state_->dragPoint)); });
   });
   LookChanged();
+  editor_.SetView(state_.get());
 }
 
-MemoView::~MemoView() = default;
-
-std::size_t MemoView::Caret() const {
-  return state_->caret;
-}
-
-std::size_t MemoView::Anchor() const {
-  return state_->anchor;
-}
-
-void MemoView::Select(std::size_t anchor, std::size_t caret) {
-  state_->Select(anchor, caret);
-}
-
-void MemoView::Replace(std::size_t from, std::size_t to, const QString& chars) {
-  Act([&] {
-    state_->Select(from, to);
-    state_->Enter(chars, EditKind::Other);
-  });
+MemoView::~MemoView() {
+  editor_.SetView(nullptr);
 }
 
 QRect MemoView::CharacterRect(std::size_t position) const {
@@ -71,27 +55,13 @@ QColor MemoView::TextColour() const {
   return ToQColor(state_->memo.Font().Color());
 }
 
-void MemoView::TextReplaced() {
-  State& state = *state_;
-  ++state.edits;
-  state.caret = state.anchor = 0;
-  state.wantedX.reset();
-  state.preedit.clear();
-  state.ForgetWidths();
-  state.UpdateScrollBars();
-  verticalScrollBar()->setValue(0);
-  horizontalScrollBar()->setValue(0);
-  state.RestartBlink();
-  viewport()->update();
-  state.TellCaretAndSelection(true, true);
-}
-
 void MemoView::LookChanged() {
   State& state = *state_;
   const QFont font = FontFor(state.memo.Font());
   if (font != this->font() || !state.glyphs.font.isValid()) {
     setFont(font);
     state.glyphs = GlyphsFor(font);
+    editor_.SetAdvances(state.glyphs.advances);
     state.ForgetWidths();
     state.UpdateScrollBars();
   }
@@ -127,7 +97,7 @@ void MemoView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   state_->menuOpen = event->reason() == Qt::PopupFocusReason;
   state_->blink.stop();
-  buffer_.CloseUndoGroup();
+  editor_.CloseUndoGroup();
   viewport()->update();
 }
 
@@ -138,8 +108,9 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
   const QColor textColour = view.TextColour();
   painter.fillRect(area, background);
   const bool showSelection =
-      caret != anchor && (view.hasFocus() || menuOpen || !memo.HideSelection);
-  const Range selected = showSelection ? Selection() : Range{};
+      editor.HasSelection() && (view.hasFocus() || menuOpen || !memo.HideSelection);
+  const Range selected = showSelection ? editor.Selection() : Range{};
+  const Advances& advances = glyphs.advances;
   const QPalette& palette = view.palette();
   const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
   const QColor highlighted = palette.color(QPalette::Active, QPalette::HighlightedText);
@@ -149,7 +120,7 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
   const Fixed right = scrollX + Fixed{area.right() + 1 - kMargin} * kUnit;
   const int firstRow = std::max(0, (area.top() - kMargin) / glyphs.lineHeight);
   const int lastRow = std::max(0, (area.bottom() - kMargin) / glyphs.lineHeight);
-  const std::size_t lines = buffer.LineCount();
+  const std::size_t lines = text.LineCount();
   std::vector<quint32> plain, chosen;
   std::vector<QPointF> plainAt, chosenAt;
   bool grew = false;
@@ -157,11 +128,11 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
     const std::size_t line = TopLine() + static_cast<std::size_t>(row);
     if (line >= lines)
       break;
-    const Range range = LineRange(line);
-    grew = Widen(measure.XOf(range.from, range.to)) || grew;
+    const Range range = editor.LineRange(line);
+    grew = Widen(editor.Measure().XOf(range.from, range.to)) || grew;
     const int top = kMargin + row * glyphs.lineHeight;
     const qreal baseline = top + glyphs.ascent;
-    Spot at = measure.At(range.from, range.to, left, false);
+    Spot at = editor.Measure().At(range.from, range.to, left, false);
     const std::size_t firstShown = at.position;
     // The part of the selection on this line, and whether it goes on past the line's end.
     const std::size_t selectedFrom = std::max(selected.from, range.from);
@@ -178,7 +149,7 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
     plainAt.clear();
     chosen.clear();
     chosenAt.clear();
-    const auto [first, second] = buffer.Pieces(at.position, range.to);
+    const auto [first, second] = text.Pieces(at.position, range.to);
     for (const std::string_view piece : {first, second})
       for (const char character : piece) {
         if (at.x >= right)
@@ -191,11 +162,11 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
           (isSelected ? chosen : plain).push_back(glyphs.index[byte]);
           (isSelected ? chosenAt : plainAt).push_back(point);
         }
-        at = {at.position + 1, glyphs.After(byte, at.x)};
+        at = {at.position + 1, advances.After(byte, at.x)};
       }
     note();
     if (breakSelected && at.position == range.to)
-      toX = at.x + glyphs.advance[' '];  // a selected line break shows as a space's width
+      toX = at.x + advances.of[' '];  // a selected line break shows as a space's width
     const bool selectionShown = (selectedFrom < selectedTo || breakSelected) &&
                                 selectedTo >= firstShown && selectedFrom <= at.position;
     if (selectionShown && toX > fromX)

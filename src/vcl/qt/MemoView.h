@@ -1,7 +1,7 @@
-// The edit area on Qt: a view of our own over the document's bytes (TextBuffer). It draws only the
-// visible lines, and of a long line only the visible part, one glyph per byte through the
-// Windows-1250 table; it edits the buffer on the keys, mouse, clipboard, drops and input methods
-// of a desktop edit area.
+// The edit area on Qt: a surface of our own over the editor (MemoEditor) and its document bytes. It
+// draws only the visible lines, and of a long line only the visible part, one glyph per byte
+// through the Windows-1250 table; it maps Qt's keys, mouse, clipboard, drops and input methods
+// onto the editor's commands, keeps the scroll bars, and speaks to accessibility.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -11,27 +11,17 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
+#include "MemoEditor.h"
 #include "StdCtrls.h"
-#include "TextBuffer.h"
 
 class MemoView : public QAbstractScrollArea {
  public:
-  MemoView(TMemo& memo, TextBuffer& buffer, QWidget* parent);
+  MemoView(TMemo& memo, MemoEditor& editor, QWidget* parent);
   ~MemoView() override;
 
-  TextBuffer& Buffer() const { return buffer_; }
-
-  // The caret, and the other end of the selection (the anchor); the selection is the bytes between
-  // them, empty when they are equal.
-  std::size_t Caret() const;
-  std::size_t Anchor() const;
-  // Selects from `anchor` to `caret` (both snapped), scrolls the caret into view and repaints.
-  void Select(std::size_t anchor, std::size_t caret);
-  // Replaces the bytes from `from` to `to` (both snapped) by `chars` entering from outside, as a
-  // paste does: an edit of its own, the caret after it. A failure is told to the user as any
-  // edit's is, with the text as it was.
-  void Replace(std::size_t from, std::size_t to, const QString& chars);
+  MemoEditor& Editor() const { return editor_; }
 
   // The rectangle of the character at `position` in the viewport's coordinates (at the text's
   // end or a line's end: a caret-wide rectangle there), and the position nearest a viewport point.
@@ -42,10 +32,11 @@ class MemoView : public QAbstractScrollArea {
   QColor BackgroundColour() const;
   QColor TextColour() const;
 
-  // The whole text changed (a load, New): the caret goes to the start, the view to the top.
-  void TextReplaced();
   // The edit area's font or colours changed: measures and repaints the text again.
   void LookChanged();
+
+  // Opens the context menu at a global point, or, for none, at the caret (within the view).
+  void OpenContextMenuAt(std::optional<QPoint> at);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,7 +59,7 @@ class MemoView : public QAbstractScrollArea {
 
  private:
   struct State;
-  void OpenContextMenu(const QContextMenuEvent& event);
-  TextBuffer& buffer_;
+  void Press(const QMouseEvent& event, int clicks);
+  MemoEditor& editor_;
   std::unique_ptr<State> state_;
 };

@@ -1,5 +1,5 @@
-// The edit area view's input. Sections: keys of the form; the editing keys; keys; mouse; context
-// menu; input methods; drops.
+// The edit area view's input: Qt's events mapped onto the editor. Sections: keys of the form; keys;
+// mouse; context menu; input methods; drops.
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include <utility>
 
 #include "MemoViewState.h"
-#include "Words.h"
 
 namespace {
 
@@ -31,15 +31,19 @@ std::uint16_t VirtualKeyOf(int key) {
   if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
     return static_cast<std::uint16_t>(key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-    return static_cast<std::uint16_t>(0x70 + (key - Qt::Key_F1));
+    return static_cast<std::uint16_t>(vk::kF1 + (key - Qt::Key_F1));
   static constexpr std::pair<int, std::uint16_t> kKeys[] = {
-      {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Backtab, 0x09},
-      {Qt::Key_Return, 0x0D},    {Qt::Key_Enter, 0x0D},  {Qt::Key_Shift, 0x10},
-      {Qt::Key_Control, 0x11},   {Qt::Key_Alt, 0x12},    {Qt::Key_Escape, 0x1B},
-      {Qt::Key_Space, 0x20},     {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
-      {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},   {Qt::Key_Left, 0x25},
-      {Qt::Key_Up, 0x26},        {Qt::Key_Right, 0x27},  {Qt::Key_Down, 0x28},
-      {Qt::Key_Insert, 0x2D},    {Qt::Key_Delete, 0x2E},
+      {Qt::Key_Backspace, vk::kBack},  {Qt::Key_Tab, vk::kTab},
+      {Qt::Key_Backtab, vk::kTab},     {Qt::Key_Return, vk::kReturn},
+      {Qt::Key_Enter, vk::kReturn},    {Qt::Key_Shift, vk::kShift},
+      {Qt::Key_Control, vk::kControl}, {Qt::Key_Alt, vk::kAlt},
+      {Qt::Key_Escape, vk::kEscape},   {Qt::Key_Space, vk::kSpace},
+      {Qt::Key_PageUp, vk::kPageUp},   {Qt::Key_PageDown, vk::kPageDown},
+      {Qt::Key_End, vk::kEnd},         {Qt::Key_Home, vk::kHome},
+      {Qt::Key_Left, vk::kLeft},       {Qt::Key_Up, vk::kUp},
+      {Qt::Key_Right, vk::kRight},     {Qt::Key_Down, vk::kDown},
+      {Qt::Key_Insert, vk::kInsert},   {Qt::Key_Delete, vk::kDelete},
+      {Qt::Key_Menu, vk::kApps},
   };
   for (const auto& [qtKey, virtualKey] : kKeys)
     if (qtKey == key)
@@ -75,231 +79,134 @@ bool IsTyped(const QKeyEvent& event) {
 
 }  // namespace
 
-// ---- The editing keys ---------------------------------------------------------------------------
-
-// The position on the line `lines` below (above, when negative) the caret's, nearest the x the
-// caret keeps to.
-std::size_t MemoView::State::LinesAway(std::int64_t lines) {
-  if (!wantedX)
-    wantedX = XOf(caret);
-  const auto last = static_cast<std::int64_t>(buffer.LineCount() - 1);
-  const auto line = static_cast<std::size_t>(
-      std::clamp<std::int64_t>(static_cast<std::int64_t>(buffer.LineOf(caret)) + lines, 0, last));
-  const Range range = LineRange(line);
-  return measure.At(range.from, range.to, *wantedX, true).position;
-}
-
-// The editing keys; false for a key that the view leaves alone.
-bool MemoView::State::Key(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-  const bool shift = modifiers & Qt::ShiftModifier;
-  const bool ctrl = modifiers & Qt::ControlModifier;
-  const bool alt = modifiers & Qt::AltModifier;
-  const bool command = ctrl && !alt;  // Ctrl+Alt is AltGr on some layouts
-  const Range selected = Selection();
-  switch (event.key()) {
-    case Qt::Key_Left:
-      if (command)
-        MoveTo(words::PreviousWordStart(buffer, caret), shift);
-      else
-        MoveTo(caret != anchor && !shift ? selected.from : buffer.Previous(caret), shift);
-      return true;
-    case Qt::Key_Right:
-      if (command)
-        MoveTo(words::NextWordStart(buffer, caret), shift);
-      else
-        MoveTo(caret != anchor && !shift ? selected.to : buffer.Next(caret), shift);
-      return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-      MoveTo(LinesAway(event.key() == Qt::Key_Up ? -1 : 1), shift, true);
-      return true;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-      const int page = event.key() == Qt::Key_PageUp ? -VisibleLines() : VisibleLines();
-      const std::size_t target = LinesAway(page);
-      view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + page);
-      MoveTo(target, shift, true);
-      return true;
-    }
-    case Qt::Key_Home:
-      MoveTo(command ? 0 : LineRange(buffer.LineOf(caret)).from, shift);
-      return true;
-    case Qt::Key_End:
-      MoveTo(command ? buffer.Length() : LineRange(buffer.LineOf(caret)).to, shift);
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (ctrl || alt)
-        return false;
-      ReplaceSelection("\r\n", caret == anchor ? EditKind::Typing : EditKind::Other);
-      return true;
-    case Qt::Key_Backspace:
-      if (caret != anchor)
-        ReplaceSelection({}, EditKind::Other);
-      else if (command)
-        Edit({words::PreviousWordStart(buffer, caret), caret}, {}, EditKind::Other);
-      else
-        Edit({buffer.Previous(caret), caret}, {}, EditKind::DeleteBack);
-      return true;
-    case Qt::Key_Delete:
-      if (shift && !ctrl)
-        Cut();
-      else if (caret != anchor)
-        ReplaceSelection({}, EditKind::Other);
-      else if (command)
-        Edit({caret, words::NextWordStart(buffer, caret)}, {}, EditKind::Other);
-      else
-        Edit({caret, buffer.Next(caret)}, {}, EditKind::DeleteForward);
-      return true;
-    case Qt::Key_Insert:
-      if (command && !shift)
-        Copy();
-      else if (shift && !ctrl)
-        Paste(QClipboard::Clipboard);
-      else
-        return false;
-      return true;
-    default:
-      break;
-  }
-  if (command) {
-    switch (event.key()) {
-      case Qt::Key_A:
-        Select(0, buffer.Length());
-        return true;
-      case Qt::Key_C:
-        Copy();
-        return true;
-      case Qt::Key_X:
-        Cut();
-        return true;
-      case Qt::Key_V:
-        Paste(QClipboard::Clipboard);
-        return true;
-      case Qt::Key_Z:
-        UndoOrRedo(!shift);
-        return true;
-      case Qt::Key_Y:
-        UndoOrRedo(false);
-        return true;
-      default:
-        return false;
-    }
-  }
-  if (!IsTyped(event))
-    return false;
-  Enter(event.text(), EditKind::Typing);
-  return true;
-}
-
 // ---- Keys ---------------------------------------------------------------------------------------
-// A key-down reaches the form's OnKeyDown first; a key the handler set to 0 goes no further.
+// A key-down reaches the form's OnKeyDown first; a key the handler set to 0 goes no further. Then
+// the editor runs the command bound to it, or the character it makes is typed.
 
 void MemoView::keyPressEvent(QKeyEvent* event) {
+  std::uint16_t key = VirtualKeyOf(event->key());
+  const TShiftState shift = ShiftStateOf(event->modifiers());
   bool swallowed = false;
   Guarded([&] {
-    std::uint16_t key = VirtualKeyOf(event->key());
     const bool hadKey = key != 0;
-    state_->memo.KeyDown(key, ShiftStateOf(event->modifiers()));
+    state_->memo.KeyDown(key, shift);
     swallowed = hadKey && key == 0;
   });
   if (swallowed)
     return;
   bool taken = true;
-  Act([&] { taken = state_->Key(*event); });
+  Act([&] {
+    if (key != 0 && editor_.Key(key, shift))
+      return;
+    if (IsTyped(*event))
+      editor_.Type(CharsOf(event->text()));
+    else
+      taken = false;
+  });
   event->setAccepted(taken);
 }
 
 // ---- Mouse --------------------------------------------------------------------------------------
+// A press of the left button one, two or three clicks in a row selects from the caret, by words
+// or by lines; a middle click pastes the X selection there.
 
+void MemoView::Press(const QMouseEvent& event, int clicks) {
+  State& state = *state_;
+  const QPoint point = event.position().toPoint();
+  if (event.button() == Qt::LeftButton) {
+    const std::size_t at = state.PositionAt(point, clicks == 1);
+    editor_.Press(at, clicks, clicks == 1 && (event.modifiers() & Qt::ShiftModifier));
+  } else if (event.button() == Qt::MiddleButton &&
+             QGuiApplication::clipboard()->supportsSelection()) {
+    const QString chars = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    editor_.PasteAt(state.PositionAt(point), CharsOf(chars));
+  }
+}
+
+// A press soon after a double click, where it was, is the third click of a triple click.
 void MemoView::mousePressEvent(QMouseEvent* event) {
-  Act([&] {
-    State& state = *state_;
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
-      state.selectingWithMouse = true;
-      state.MoveTo(state.PositionAt(point), event->modifiers() & Qt::ShiftModifier);
-    } else if (event->button() == Qt::MiddleButton &&
-               QGuiApplication::clipboard()->supportsSelection()) {
-      // The selection's text is taken first: moving the caret may change what is offered.
-      const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
-      const std::size_t at = state.PositionAt(point);
-      state.Select(at, at);
-      if (!text.isEmpty())
-        state.Enter(text, EditKind::Other);
-    }
-  });
+  State& state = *state_;
+  const QStyleHints& hints = *QGuiApplication::styleHints();
+  const bool third = event->button() == Qt::LeftButton && state.doubleClicked.isValid() &&
+                     state.doubleClicked.elapsed() < hints.mouseDoubleClickInterval() &&
+                     (event->position().toPoint() - state.doubleClickPoint).manhattanLength() <=
+                         hints.startDragDistance();
+  state.doubleClicked.invalidate();
+  Act([&] { Press(*event, third ? 3 : 1); });
+}
+
+// Qt reports the second press of a double click here instead of as a press.
+void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    state_->doubleClicked.start();
+    state_->doubleClickPoint = event->position().toPoint();
+  }
+  Act([&] { Press(*event, 2); });
 }
 
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
   State& state = *state_;
-  if (!(event->buttons() & Qt::LeftButton) || !state.selectingWithMouse)
+  if (!(event->buttons() & Qt::LeftButton) || !editor_.Pressed())
     return;
   state.dragPoint = event->position().toPoint();
   if (viewport()->rect().contains(state.dragPoint))
     state.dragScroll.stop();
   else if (!state.dragScroll.isActive())
     state.dragScroll.start(kDragScrollPeriod);
-  Act([&] { state.MoveTo(state.PositionAt(state.dragPoint), true); });
+  Act([&] { editor_.DragTo(state.PositionAt(state.dragPoint)); });
 }
 
 void MemoView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || !state_->selectingWithMouse)
-    return;
-  state_->selectingWithMouse = false;
-  state_->dragScroll.stop();
-  Act([&] { state_->OfferSelection(); });
-}
-
-void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  Act([&] {
-    const Range word =
-        words::WordAt(buffer_, state_->PositionAt(event->position().toPoint(), false));
-    state_->Select(word.from, word.to);
-  });
+  state_->dragScroll.stop();
+  Act([&] { editor_.Release(); });
 }
 
 // ---- Context menu -------------------------------------------------------------------------------
 
 void MemoView::contextMenuEvent(QContextMenuEvent* event) {
-  Act([&] { OpenContextMenu(*event); });
+  const std::optional<QPoint> at = event->reason() == QContextMenuEvent::Mouse
+                                       ? std::optional(event->globalPos())
+                                       : std::nullopt;
+  Act([&] { OpenContextMenuAt(at); });
 }
 
-// The menu deletes itself when it closes; until it opens, it is owned here.
-void MemoView::OpenContextMenu(const QContextMenuEvent& event) {
-  State& state = *state_;
+// The menu deletes itself when it closes; until it opens, it is owned here. Opened from the
+// keyboard, it stands at the caret, or at the view's edge nearest the caret when that is out of
+// sight.
+void MemoView::OpenContextMenuAt(std::optional<QPoint> at) {
   auto menu = std::make_unique<QMenu>(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const bool selected = state.caret != state.anchor;
-  const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled, auto action) {
+  const bool selected = editor_.HasSelection();
+  const auto add = [&](const char* text, QKeySequence::StandardKey key, bool enabled,
+                       Command command) {
     QString caption = QString::fromLatin1(text);
     const QKeySequence keys(key);
     if (!keys.isEmpty())
       caption += u'\t' + keys.toString(QKeySequence::NativeText);
     QAction* item = menu->addAction(caption);
     item->setEnabled(enabled);
-    QObject::connect(item, &QAction::triggered, this, [action] { Act(action); });
+    QObject::connect(item, &QAction::triggered, this,
+                     [this, command] { Act([this, command] { editor_.Run(command); }); });
   };
-  add("&Undo", QKeySequence::Undo, buffer_.CanUndo(), [&state] { state.UndoOrRedo(true); });
-  add("&Redo", QKeySequence::Redo, buffer_.CanRedo(), [&state] { state.UndoOrRedo(false); });
+  add("&Undo", QKeySequence::Undo, editor_.CanUndo(), Command::Undo);
+  add("&Redo", QKeySequence::Redo, editor_.CanRedo(), Command::Redo);
   menu->addSeparator();
-  add("Cu&t", QKeySequence::Cut, selected, [&state] { state.Cut(); });
-  add("&Copy", QKeySequence::Copy, selected, [&state] { state.Copy(); });
+  add("Cu&t", QKeySequence::Cut, selected, Command::Cut);
+  add("&Copy", QKeySequence::Copy, selected, Command::Copy);
   const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-  add("&Paste", QKeySequence::Paste, clipboard && clipboard->hasText(),
-      [&state] { state.Paste(QClipboard::Clipboard); });
-  add("Delete", QKeySequence::UnknownKey, selected,
-      [&state] { state.ReplaceSelection({}, EditKind::Other); });
+  add("&Paste", QKeySequence::Paste, clipboard && clipboard->hasText(), Command::Paste);
+  add("&Delete", QKeySequence::UnknownKey, selected, Command::DeleteForward);
   menu->addSeparator();
-  add("Select All", QKeySequence::SelectAll, buffer_.Length() > 0,
-      [&state] { state.Select(0, state.buffer.Length()); });
-  const QPoint at = event.reason() == QContextMenuEvent::Mouse
-                        ? event.globalPos()
-                        : viewport()->mapToGlobal(state.CaretRect().bottomLeft());
-  menu.release()->popup(at);
+  add("Select &All", QKeySequence::SelectAll, editor_.Text().Length() > 0, Command::SelectAll);
+  if (!at) {
+    const QRect inside = viewport()->rect();
+    const QPoint caret = state_->CaretRect().bottomLeft();
+    at = viewport()->mapToGlobal(QPoint(std::clamp(caret.x(), inside.left(), inside.right()),
+                                        std::clamp(caret.y(), inside.top(), inside.bottom())));
+  }
+  menu.release()->popup(*at);
 }
 
 // ---- Input methods ------------------------------------------------------------------------------
@@ -314,12 +221,12 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
       if (event->replacementLength() > 0 || event->replacementStart() != 0) {
         const Range line = state.Surrounding();
         const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(
-            static_cast<std::int64_t>(state.caret) + event->replacementStart(),
+            static_cast<std::int64_t>(editor_.Caret()) + event->replacementStart(),
             static_cast<std::int64_t>(line.from), static_cast<std::int64_t>(line.to)));
-        state.Select(
+        editor_.Select(
             from, std::min(line.to, from + static_cast<std::size_t>(event->replacementLength())));
       }
-      state.Enter(commit, EditKind::Typing);
+      editor_.Type(CharsOf(commit));
     }
     state.preedit = event->preeditString();
     viewport()->update();
@@ -340,22 +247,22 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
       case Qt::ImCursorRectangle:
         return state.CaretRect().translated(viewport()->pos());
       case Qt::ImAnchorRectangle:
-        return QRect(state.RectOf(state.anchor).topLeft(), state.CaretRect().size())
+        return QRect(state.RectOf(editor_.Anchor()).topLeft(), state.CaretRect().size())
             .translated(viewport()->pos());
       case Qt::ImCursorPosition:
-        return static_cast<int>(state.caret - state.Surrounding().from);
+        return static_cast<int>(editor_.Caret() - state.Surrounding().from);
       case Qt::ImAnchorPosition: {
         const Range around = state.Surrounding();
-        return static_cast<int>(std::clamp(state.anchor, around.from, around.to) - around.from);
+        return static_cast<int>(std::clamp(editor_.Anchor(), around.from, around.to) - around.from);
       }
       case Qt::ImSurroundingText:
-        return ToQString(state.CharsIn(state.Surrounding()));
+        return ToQString(editor_.CharsIn(state.Surrounding()));
       case Qt::ImCurrentSelection: {
         const Range around = state.Surrounding();
-        const Range selected = state.Selection();
+        const Range selected = editor_.Selection();
         const Range shown{std::clamp(selected.from, around.from, around.to),
                           std::clamp(selected.to, around.from, around.to)};
-        return ToQString(state.CharsIn(shown));
+        return ToQString(editor_.CharsIn(shown));
       }
       default:
         return QAbstractScrollArea::inputMethodQuery(query);
@@ -394,11 +301,8 @@ void MemoView::dropEvent(QDropEvent* event) {
   if (!event->mimeData()->hasText())
     return event->ignore();
   Act([&] {
-    State& state = *state_;
-    const std::size_t at = state.PositionAt(event->position().toPoint());
-    state.Select(at, at);
-    state.Enter(event->mimeData()->text(), EditKind::Other);
-    state.Select(at, state.caret);
+    editor_.DropAt(state_->PositionAt(event->position().toPoint()),
+                   CharsOf(event->mimeData()->text()));
     setFocus(Qt::MouseFocusReason);
   });
   event->setDropAction(Qt::CopyAction);

@@ -1,5 +1,5 @@
-// The edit area view's state. Sections: geometry and scrolling; the caret and the selection;
-// editing; the whole text.
+// The edit area view's state. Sections: glyphs; the editor's hooks; geometry and scrolling; the
+// caret and the text around it.
 #include "MemoViewState.h"
 
 #include <QAccessible>
@@ -7,9 +7,13 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
-#include <climits>
+#include <QFontMetrics>
 
-#include "MemoAccessible.h"
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "AccessibleText.h"
 #include "SelectionOffer.h"
 
 namespace {
@@ -22,6 +26,127 @@ int OnScreen(std::int64_t coordinate) {
 }
 
 }  // namespace
+
+// ---- Glyphs -------------------------------------------------------------------------------------
+
+Glyphs GlyphsFor(const QFont& font) {
+  Glyphs glyphs;
+  glyphs.font = QRawFont::fromFont(font);
+  std::array<char, 256> bytes{};
+  for (int byte = 0; byte < 256; ++byte)
+    bytes[byte] = static_cast<char>(byte);
+  std::array<char16_t, 256> chars{};
+  WidenCp1250(std::string_view(bytes.data(), bytes.size()), chars.data());
+  const QList<quint32> indexes = glyphs.font.glyphIndexesForString(
+      QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size())));
+  const QList<QPointF> advances = glyphs.font.advancesForGlyphIndexes(indexes);
+  for (qsizetype byte = 0; byte < std::min<qsizetype>(indexes.size(), 256); ++byte) {
+    glyphs.index[byte] = indexes[byte];
+    glyphs.advances.of[byte] = std::max<Fixed>(0, qRound64(advances.value(byte).x() * kUnit));
+  }
+  const QFontMetrics metrics(font);
+  glyphs.ascent = metrics.ascent();
+  glyphs.lineHeight = std::max(1, metrics.lineSpacing());
+  return glyphs;
+}
+
+// ---- The editor's hooks -------------------------------------------------------------------------
+
+void MemoView::State::CaretMoved(bool moved, bool selectionChanged) noexcept {
+  ScrollToCaret();
+  RestartBlink();
+  view.viewport()->update();
+  if (view.hasFocus())
+    QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+  TellCaretAndSelection(moved, selectionChanged);
+}
+
+// Screen readers hear what went and what came, in characters; the text that goes is read before
+// it goes, and only while they listen.
+void MemoView::State::TextChanging(Range range) noexcept {
+  going.clear();
+  if (!QAccessible::isActive())
+    return;
+  try {
+    going = editor.CharsIn(range);
+  } catch (const std::bad_alloc&) {
+    // The screen reader misses what went; the edit itself goes on.
+  }
+}
+
+void MemoView::State::TextChanged(Range placed) noexcept {
+  const std::size_t last = text.LineOf(placed.to);
+  for (std::size_t line = text.LineOf(placed.from); line <= last; ++line) {
+    const Range range = editor.LineRange(line);
+    Widen(editor.Measure().XOf(range.from, range.to));
+  }
+  UpdateScrollBars();
+  if (!QAccessible::isActive())
+    return;
+  try {
+    const int offset = accessible_text::OffsetOf(text, placed.from);
+    if (!going.empty()) {
+      QAccessibleTextRemoveEvent event(&view, offset, ToQString(going));
+      QAccessible::updateAccessibility(&event);
+    }
+    if (placed.from != placed.to) {
+      QAccessibleTextInsertEvent event(&view, offset, ToQString(editor.CharsIn(placed)));
+      QAccessible::updateAccessibility(&event);
+    }
+  } catch (const std::bad_alloc&) {
+    // The screen reader misses this change; the text itself is complete.
+  }
+  going.clear();
+}
+
+void MemoView::State::TextReplaced() noexcept {
+  preedit.clear();
+  ForgetWidths();
+  UpdateScrollBars();
+  view.verticalScrollBar()->setValue(0);
+  view.horizontalScrollBar()->setValue(0);
+  RestartBlink();
+  view.viewport()->update();
+  TellCaretAndSelection(true, true);
+}
+
+// Offers the selection as the X primary selection, where the system has one. Its text is made
+// when another program asks for it: what the editor offers then.
+void MemoView::State::OfferSelection() noexcept {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection())
+    return;
+  try {
+    const std::weak_ptr<const bool> alive = lifetime;
+    auto offer = std::make_unique<SelectionOffer>([alive, this]() -> QString {
+      if (alive.expired())
+        return {};
+      return ToQString(OutsideCharsOf(editor.OfferedBytes()));
+    });
+    clipboard->setMimeData(offer.release(), QClipboard::Selection);
+  } catch (const std::bad_alloc&) {
+    // Another program's middle click finds the selection offered before.
+  }
+}
+
+std::u16string MemoView::State::ClipboardText() {
+  const QString chars = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+  return std::u16string(CharsOf(chars));
+}
+
+void MemoView::State::PutOnClipboard(const std::u16string& chars) {
+  QGuiApplication::clipboard()->setText(ToQString(chars));
+}
+
+void MemoView::State::ScrollLines(std::int64_t lines) {
+  QScrollBar* vertical = view.verticalScrollBar();
+  vertical->setValue(static_cast<int>(std::clamp<std::int64_t>(
+      vertical->value() + lines, vertical->minimum(), vertical->maximum())));
+}
+
+void MemoView::State::OpenContextMenu() {
+  view.OpenContextMenuAt(std::nullopt);
+}
 
 // ---- Geometry and scrolling ---------------------------------------------------------------------
 
@@ -37,11 +162,6 @@ int MemoView::State::VisibleLines() const {
   return std::max(1, (view.viewport()->height() - 2 * kMargin) / glyphs.lineHeight);
 }
 
-Fixed MemoView::State::XOf(std::size_t position) {
-  const Range line = LineRange(buffer.LineOf(position));
-  return measure.XOf(line.from, position);
-}
-
 int MemoView::State::ViewX(Fixed x) const {
   return OnScreen(kMargin + (x - ScrollX()) / kUnit);
 }
@@ -52,32 +172,33 @@ int MemoView::State::ViewY(std::size_t line) const {
 }
 
 QRect MemoView::State::RectOf(std::size_t position) {
-  position = buffer.Snap(position);
-  const std::size_t line = buffer.LineOf(position);
-  const Range range = LineRange(line);
-  const Fixed x = measure.XOf(range.from, position);
+  position = text.Snap(position);
+  const std::size_t line = text.LineOf(position);
+  const Range range = editor.LineRange(line);
+  const Fixed x = editor.Measure().XOf(range.from, position);
   int width = kCaretWidth;
   if (position < range.to) {
-    const auto byte = static_cast<unsigned char>(buffer.At(position));
-    width = std::max<int>(kCaretWidth, static_cast<int>((glyphs.After(byte, x) - x) / kUnit));
+    const auto byte = static_cast<unsigned char>(text.At(position));
+    width =
+        std::max<int>(kCaretWidth, static_cast<int>((glyphs.advances.After(byte, x) - x) / kUnit));
   }
   return {ViewX(x), ViewY(line), width, glyphs.lineHeight};
 }
 
 // The position nearest `point`, or with `nearest` false that of the character under it.
 std::size_t MemoView::State::PositionAt(QPoint point, bool nearest) {
-  const std::size_t lines = buffer.LineCount();
+  const std::size_t lines = text.LineCount();
   const int row = (point.y() - kMargin) / glyphs.lineHeight - (point.y() < kMargin ? 1 : 0);
   const auto line = static_cast<std::size_t>(std::clamp<std::int64_t>(
       static_cast<std::int64_t>(TopLine()) + row, 0, static_cast<std::int64_t>(lines - 1)));
-  const Range range = LineRange(line);
+  const Range range = editor.LineRange(line);
   const Fixed x = std::max<Fixed>(0, ScrollX() + Fixed{point.x() - kMargin} * kUnit);
-  return measure.At(range.from, range.to, x, nearest).position;
+  return editor.Measure().At(range.from, range.to, x, nearest).position;
 }
 
 void MemoView::State::UpdateScrollBars() {
   QScrollBar* vertical = view.verticalScrollBar();
-  const auto lines = static_cast<int>(std::min<std::size_t>(buffer.LineCount(), INT_MAX));
+  const auto lines = static_cast<int>(std::min<std::size_t>(text.LineCount(), INT_MAX));
   vertical->setRange(0, std::max(0, lines - VisibleLines()));
   vertical->setPageStep(VisibleLines());
   vertical->setSingleStep(1);
@@ -99,7 +220,7 @@ bool MemoView::State::Widen(Fixed lineWidth) {
 }
 
 void MemoView::State::ScrollToCaret() {
-  const std::size_t line = buffer.LineOf(caret);
+  const std::size_t line = text.LineOf(editor.Caret());
   const std::size_t top = TopLine();
   const auto visible = static_cast<std::size_t>(VisibleLines());
   QScrollBar* vertical = view.verticalScrollBar();
@@ -107,10 +228,10 @@ void MemoView::State::ScrollToCaret() {
     vertical->setValue(static_cast<int>(line));
   else if (line >= top + visible)
     vertical->setValue(static_cast<int>(std::min<std::size_t>(line - visible + 1, INT_MAX)));
-  const Range caretLine = LineRange(line);
-  if (Widen(measure.XOf(caretLine.from, caretLine.to)))
+  const Range caretLine = editor.LineRange(line);
+  if (Widen(editor.Measure().XOf(caretLine.from, caretLine.to)))
     UpdateScrollBars();
-  const Fixed x = XOf(caret) / kUnit;
+  const Fixed x = editor.XOf(editor.Caret()) / kUnit;
   const Fixed room = view.viewport()->width() - 2 * kMargin - kCaretWidth;
   const Fixed scrolled = ScrollX() / kUnit;
   Fixed wanted = scrolled;
@@ -123,31 +244,7 @@ void MemoView::State::ScrollToCaret() {
         static_cast<int>((wanted + horizontalUnit - 1) / horizontalUnit));
 }
 
-// ---- The caret and the selection ----------------------------------------------------------------
-
-// Selects from `newAnchor` to `newCaret`. A caret moved by anything but an edit ends the
-// typing that the next edit could join.
-void MemoView::State::Select(std::size_t newAnchor, std::size_t newCaret, bool keepWantedX,
-                             bool byEdit) {
-  newAnchor = buffer.Snap(std::min(newAnchor, buffer.Length()));
-  newCaret = buffer.Snap(std::min(newCaret, buffer.Length()));
-  const bool moved = newCaret != caret;
-  const bool selectionChanged = Ordered(newAnchor, newCaret) != Selection();
-  anchor = newAnchor;
-  caret = newCaret;
-  if (!keepWantedX)
-    wantedX.reset();
-  if (moved && !byEdit)
-    buffer.CloseUndoGroup();
-  ScrollToCaret();
-  RestartBlink();
-  view.viewport()->update();
-  if (view.hasFocus())
-    QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
-  if (selectionChanged && anchor != caret && !selectingWithMouse)
-    OfferSelection();
-  TellCaretAndSelection(moved, selectionChanged);
-}
+// ---- The caret and the text around it ----------------------------------------------------------
 
 // Tells screen readers where the caret and the selection are now. Like the X selection's offer,
 // this is news about a change already made: running out of memory for it loses only the news,
@@ -157,38 +254,18 @@ void MemoView::State::TellCaretAndSelection(bool moved, bool selectionChanged) n
     return;
   try {
     if (selectionChanged) {
-      const Range selected = Selection();
-      QAccessibleTextSelectionEvent event(&view, AccessibleOffsetOf(buffer, selected.from),
-                                          AccessibleOffsetOf(buffer, selected.to));
-      event.setCursorPosition(AccessibleOffsetOf(buffer, caret));
+      const Range selected = editor.Selection();
+      QAccessibleTextSelectionEvent event(&view, accessible_text::OffsetOf(text, selected.from),
+                                          accessible_text::OffsetOf(text, selected.to));
+      event.setCursorPosition(accessible_text::OffsetOf(text, editor.Caret()));
       QAccessible::updateAccessibility(&event);
     }
     if (moved) {
-      QAccessibleTextCursorEvent event(&view, AccessibleOffsetOf(buffer, caret));
+      QAccessibleTextCursorEvent event(&view, accessible_text::OffsetOf(text, editor.Caret()));
       QAccessible::updateAccessibility(&event);
     }
   } catch (const std::bad_alloc&) {
     // Only the news is lost.
-  }
-}
-
-// Offers the selection as the X primary selection, where the system has one: the bytes
-// selected now, or, once the text has changed since, the selection as it is then.
-void MemoView::State::OfferSelection() noexcept {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (caret == anchor || !clipboard->supportsSelection())
-    return;
-  try {
-    const std::weak_ptr<const bool> alive = lifetime;
-    auto offer = std::make_unique<SelectionOffer>(
-        [alive, this, offered = Selection(), at = edits]() -> QString {
-          if (alive.expired())
-            return {};
-          return ToQString(CharsIn(edits == at ? offered : Selection()));
-        });
-    clipboard->setMimeData(offer.release(), QClipboard::Selection);
-  } catch (const std::bad_alloc&) {
-    // Another program's middle click finds the selection offered before.
   }
 }
 
@@ -206,87 +283,10 @@ void MemoView::State::Blink() {
   view.viewport()->update(CaretRect());
 }
 
-// ---- Editing ----------------------------------------------------------------------------------
-
-// Replaces `range` by `bytes` as one edit of `kind` and puts the caret after them. A failure
-// (std::bad_alloc, std::length_error) leaves everything as it was.
-void MemoView::State::Edit(Range range, std::string_view bytes, EditKind kind) {
-  range = {buffer.Snap(range.from), buffer.Snap(range.to)};
-  if (range.from == range.to && bytes.empty())
-    return;
-  const Range placed = Apply(range, [&] { return buffer.Replace(range, bytes, kind); });
-  Select(placed.to, placed.to, false, true);
-}
-
-// Replaces the bytes of `range` by what `change` puts there (an edit, an undo, a redo) and gives
-// where those are now. Screen readers hear what went and what came, in characters; the text that
-// goes is read before it goes, and only while they listen.
-Range MemoView::State::Apply(Range range, const std::function<Range()>& change) {
-  const bool tell = QAccessible::isActive();
-  const std::u16string removed = tell ? CharsIn(range) : std::u16string();
-  const Range placed = change();
-  Changed(placed);
-  if (!tell)
-    return placed;
-  try {
-    const int offset = AccessibleOffsetOf(buffer, placed.from);
-    if (!removed.empty()) {
-      QAccessibleTextRemoveEvent event(&view, offset, ToQString(removed));
-      QAccessible::updateAccessibility(&event);
-    }
-    if (placed.from != placed.to) {
-      QAccessibleTextInsertEvent event(&view, offset, ToQString(CharsIn(placed)));
-      QAccessible::updateAccessibility(&event);
-    }
-  } catch (const std::bad_alloc&) {
-    // The screen reader misses this change; the text itself is complete.
-  }
-  return placed;
-}
-
-// After a change that left the text at `placed` new from placed.from on.
-void MemoView::State::Changed(Range placed) noexcept {
-  ++edits;
-  measure.Edited(placed.from);
-  const std::size_t last = buffer.LineOf(placed.to);
-  for (std::size_t line = buffer.LineOf(placed.from); line <= last; ++line) {
-    const Range range = LineRange(line);
-    Widen(measure.XOf(range.from, range.to));
-  }
-  UpdateScrollBars();
-}
-
-void MemoView::State::UndoOrRedo(bool undo) {
-  if (undo ? !buffer.CanUndo() : !buffer.CanRedo())
-    return;
-  const Range placed = Apply(undo ? buffer.UndoRange() : buffer.RedoRange(),
-                             [&] { return undo ? buffer.Undo() : buffer.Redo(); });
-  Select(placed.from, placed.to);
-}
-
-void MemoView::State::Copy() const {
-  if (caret != anchor)
-    QGuiApplication::clipboard()->setText(ToQString(CharsIn(Selection())));
-}
-
-void MemoView::State::Cut() {
-  if (caret == anchor)
-    return;
-  Copy();
-  ReplaceSelection({}, EditKind::Other);
-}
-
-void MemoView::State::Paste(QClipboard::Mode mode) {
-  const QString text = QGuiApplication::clipboard()->text(mode);
-  if (!text.isEmpty())
-    Enter(text, EditKind::Other);
-}
-
-// ---- The whole text -----------------------------------------------------------------------------
-
 // The window of the caret's line that an input method sees around the caret.
 Range MemoView::State::Surrounding() {
-  const Range line = LineRange(buffer.LineOf(caret));
+  const std::size_t caret = editor.Caret();
+  const Range line = editor.LineRange(text.LineOf(caret));
   return {std::max(line.from, caret > kSurrounding ? caret - kSurrounding : 0),
           std::min(line.to, caret + kSurrounding)};
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Dialogs.h"
@@ -27,6 +28,13 @@ QString FromUtf8(const std::string& text);
 // File names are the file system's bytes, which Qt shows through the locale's encoding.
 QString FromPath(const std::filesystem::path& path);
 std::filesystem::path ToPath(const QString& name);
+// Characters as they cross between the edit area and Qt: UTF-16 on both sides.
+inline QString ToQString(const std::u16string& chars) {
+  return QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size()));
+}
+inline std::u16string_view CharsOf(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
 
 // ---- Fonts --------------------------------------------------------------------------------------
 

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include <algorithm>
 #include <utility>
 
 #include "MemoView.h"
@@ -32,7 +31,7 @@ struct TMemo::Peer : ControlPeer {
   ~Peer() override { delete widget.data(); }
 
   void CreateWidgetIn(QWidget& parent) override {
-    auto* view = new MemoView(memo, text, &parent);
+    auto* view = new MemoView(memo, editor, &parent);
     view->setGeometry(memo.Left, memo.Top, memo.Width, memo.Height);
     view->setHorizontalScrollBarPolicy(BarPolicy(memo.ScrollBars, TScrollStyle::ssHorizontal));
     view->setVerticalScrollBarPolicy(BarPolicy(memo.ScrollBars, TScrollStyle::ssVertical));
@@ -47,11 +46,15 @@ struct TMemo::Peer : ControlPeer {
   }
 
   TMemo& memo;
-  TextBuffer text;  // the document's bytes
+  MemoEditor editor;  // the document's bytes, the caret, the selection and the editing rules
 };
 
 PeerPtr<TMemo::Peer> TMemo::NewPeer(TMemo& memo) {
   return MakePeer<Peer>(memo);
+}
+
+MemoEditor& EditorOf(TMemo& memo) {
+  return memo.GetPeer().editor;
 }
 
 void TMemo::DoColorChanged() {
@@ -63,29 +66,7 @@ void TMemo::DoFontChanged() {
 }
 
 // ---- The edit area's text -----------------------------------------------------------------------
-// The buffer is the text; the view is told when all of it was replaced.
-
-std::size_t TMemoStrings::TextLength() const {
-  return memo_.GetPeer().text.Length();
-}
-
-std::string TMemoStrings::Text() const {
-  return memo_.GetPeer().text.Text();
-}
-
-void TMemoStrings::UseText(const std::function<void(std::string_view)>& use) {
-  use(memo_.GetPeer().text.Contiguous());
-}
-
-bool TMemoStrings::SetText(std::string text) {
-  TMemo::Peer& peer = memo_.GetPeer();
-  text.resize(std::min(text.size(), text.find('\0')));
-  if (!peer.text.Assign(std::move(text)))
-    return false;
-  if (MemoView* view = peer.View())
-    view->TextReplaced();
-  return true;
-}
+// The editor holds the text (MemoEditor.cpp); painting is the view's.
 
 void TMemoStrings::SetUpdateState(bool updating) {
   MemoView* view = memo_.GetPeer().View();

@@ -363,6 +363,16 @@ bool TMemoStrings::SetText(std::string text) {
   return true;
 }
 
+// As a new text would: the caret at the start, scrolled to it, and nothing to undo.
+void TMemoStrings::TakeAsLoaded() {
+  HWND window = memo_.GetPeer().window;
+  if (!window)
+    return;
+  SendMessageW(window, EM_SETSEL, 0, 0);
+  SendMessageW(window, EM_SCROLLCARET, 0, 0);
+  SendMessageW(window, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
 void TMemoStrings::SetUpdateState(bool updating) {
   HWND window = memo_.GetPeer().window;
   if (!window)

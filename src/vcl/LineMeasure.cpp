@@ -1,13 +1,8 @@
-// Sections: the glyphs of the 256 byte values; measuring lines (x offsets, with checkpoints along
-// long lines).
+// Measuring the edit area's lines: x offsets, with checkpoints along long lines.
 #include "LineMeasure.h"
-
-#include <QFontMetrics>
 
 #include <algorithm>
 #include <new>
-
-#include "CodePage1250.h"
 
 namespace {
 
@@ -15,31 +10,6 @@ constexpr std::size_t kStride = 4096;     // bytes between two checkpoints of a 
 constexpr std::size_t kCachedLines = 64;  // long lines whose checkpoints are kept
 
 }  // namespace
-
-// ---- Glyphs of the 256 byte values --------------------------------------------------------------
-
-Glyphs GlyphsFor(const QFont& font) {
-  Glyphs glyphs;
-  glyphs.font = QRawFont::fromFont(font);
-  std::array<char, 256> bytes{};
-  for (int byte = 0; byte < 256; ++byte)
-    bytes[byte] = static_cast<char>(byte);
-  std::array<char16_t, 256> chars{};
-  WidenCp1250(std::string_view(bytes.data(), bytes.size()), chars.data());
-  const QList<quint32> indexes = glyphs.font.glyphIndexesForString(
-      QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size())));
-  const QList<QPointF> advances = glyphs.font.advancesForGlyphIndexes(indexes);
-  for (qsizetype byte = 0; byte < std::min<qsizetype>(indexes.size(), 256); ++byte) {
-    glyphs.index[byte] = indexes[byte];
-    glyphs.advance[byte] = std::max<Fixed>(0, qRound64(advances.value(byte).x() * kUnit));
-  }
-  const QFontMetrics metrics(font);
-  glyphs.ascent = metrics.ascent();
-  glyphs.lineHeight = std::max(1, metrics.lineSpacing());
-  return glyphs;
-}
-
-// ---- Measuring lines ----------------------------------------------------------------------------
 
 Fixed LineMeasure::XOf(std::size_t start, std::size_t position) {
   const Spot from = CheckpointBefore(start, position - start);
@@ -50,8 +20,8 @@ Spot LineMeasure::At(std::size_t start, std::size_t end, Fixed x, bool nearest) 
   Spot at = CheckpointAtX(start, end, x);
   const auto [first, second] = text_.Pieces(at.position, end);
   for (const std::string_view piece : {first, second})
-    for (const char byte : piece) {
-      const Fixed next = glyphs_.After(static_cast<unsigned char>(byte), at.x);
+    for (const char value : piece) {
+      const Fixed next = advances_.After(static_cast<unsigned char>(value), at.x);
       if (nearest ? x < (at.x + next) / 2 : x < next)
         return at;
       at = {at.position + 1, next};
@@ -67,7 +37,7 @@ void LineMeasure::Edited(std::size_t position) {
 
 Fixed LineMeasure::Across(std::size_t from, std::size_t to, Fixed x) const {
   const auto [first, second] = text_.Pieces(from, to);
-  return glyphs_.Across(second, glyphs_.Across(first, x));
+  return advances_.Across(second, advances_.Across(first, x));
 }
 
 // The last checkpoint at or before `offset` bytes into the line, the line's start for a short

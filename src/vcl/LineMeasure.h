@@ -1,10 +1,8 @@
-// The glyphs of the 256 byte values and the x offsets within lines, for the edit area's view.
-// x offsets are kept in 1/64 pixel, so that long lines add up without rounding drift; a line's x
-// starts at 0 at its first byte.
+// x offsets within the edit area's lines, from the advance of each of the 256 byte values. x
+// offsets are kept in 1/64 pixel, so that long lines add up without rounding drift; a line's x
+// starts at 0 at its first byte. Each byte is one character drawn as one glyph with no shaping, so
+// a table of 256 advances is all there is to measure; the glyphs themselves stay with the view.
 #pragma once
-
-#include <QFont>
-#include <QRawFont>
 
 #include <array>
 #include <cstddef>
@@ -18,27 +16,19 @@ using Fixed = std::int64_t;  // an x offset in 1/64 pixel
 constexpr Fixed kUnit = 64;
 constexpr Fixed kTabStop = 80 * kUnit;  // tab stops stand this far apart
 
-// Each byte is one character of the Windows-1250 table that the font draws as one glyph, with no
-// shaping: its glyph and advance are looked up once per font.
-struct Glyphs {
-  QRawFont font;
-  std::array<quint32, 256> index{};
-  std::array<Fixed, 256> advance{};
-  int ascent = 0;
-  int lineHeight = 1;
+// The advance of each byte value, and the x after a byte or a piece: a tab goes to the next stop.
+struct Advances {
+  std::array<Fixed, 256> of{};
 
-  Fixed After(unsigned char byte, Fixed x) const {
-    return byte == '\t' ? (x / kTabStop + 1) * kTabStop : x + advance[byte];
+  Fixed After(unsigned char value, Fixed x) const {
+    return value == '\t' ? (x / kTabStop + 1) * kTabStop : x + of[value];
   }
-  // x after the bytes of `piece`, starting at x.
   Fixed Across(std::string_view piece, Fixed x) const {
-    for (const char byte : piece)
-      x = After(static_cast<unsigned char>(byte), x);
+    for (const char value : piece)
+      x = After(static_cast<unsigned char>(value), x);
     return x;
   }
 };
-
-Glyphs GlyphsFor(const QFont& font);
 
 // A position of a line and its x.
 struct Spot {
@@ -52,7 +42,8 @@ struct Spot {
 // keeps the checkpoints before it.
 class LineMeasure {
  public:
-  LineMeasure(const TextBuffer& text, const Glyphs& glyphs) : text_(text), glyphs_(glyphs) {}
+  LineMeasure(const TextBuffer& text, const Advances& advances)
+      : text_(text), advances_(advances) {}
 
   // The x of `position` in the line that starts at `start`.
   Fixed XOf(std::size_t start, std::size_t position);
@@ -64,6 +55,7 @@ class LineMeasure {
   // The text changed from `position` on: x offsets after it are no longer known.
   void Edited(std::size_t position);
 
+  // No line is measured yet: after the whole text or the advances changed.
   void Clear() { lines_.clear(); }
 
  private:
@@ -79,6 +71,6 @@ class LineMeasure {
   std::vector<Fixed>& CheckpointsOf(std::size_t start);
 
   const TextBuffer& text_;
-  const Glyphs& glyphs_;
+  const Advances& advances_;
   std::vector<Checkpoints> lines_;
 };
