@@ -65,8 +65,8 @@ namespace {
 
 // A screen reader is told the text of a change up to this many bytes of it: the news of a larger
 // one (a long paste, an open) carries its start. A whole large text in one message on the
-// accessibility bus would cost its size several times over in memory, and a message past the
-// bus's limit cuts the program off the bus.
+// accessibility bus would cost its size several times over in memory, and a message past D-Bus's
+// limit of 128 MiB cuts the program off the bus.
 constexpr std::size_t kToldBytes = std::size_t{1} << 20;
 
 Range Told(const TextBuffer& text, Range range) {
