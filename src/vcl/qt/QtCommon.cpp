@@ -74,7 +74,8 @@ namespace {
 // dialog closed would stay inactive: screen readers, told of no activation and no focus, would be
 // silent for its keys. Closes the popups, then makes the window with the keyboard active.
 void EndModalLeftovers() {
-  while (QWidget* popup = QApplication::activePopupWidget())
+  for (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible();
+       popup = QApplication::activePopupWidget())
     popup->hide();
   const QWindow* focused = QGuiApplication::focusWindow();
   if (!focused)
