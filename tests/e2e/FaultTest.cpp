@@ -319,3 +319,25 @@ TEST_F(FaultTest, OpenOfABinaryFileTakesItsBytesUpToTheFirstNulAndSaveWritesThem
     EXPECT_EQ(support::ReadBytes(file), c.saved);
   }
 }
+
+// Every byte from 1 to 255, the line break as CR LF, opens, shows each byte as its letter, and
+// saves back byte for byte, whatever face the edit area got (Wine's text shaping has crashed on
+// the spacing accents of some faces).
+TEST_F(FaultTest, OpenShowsAndSavesEveryByteButNul) {
+  std::string bytes;
+  for (int value = 1; value < 256; ++value) {
+    if (value == '\n')
+      continue;  // after '\r'
+    bytes += static_cast<char>(value);
+    if (value == '\r')
+      bytes += '\n';
+  }
+  const auto file = folder / L"bytes.txt";
+  support::WriteBytes(file, bytes);
+  Open(file);
+  app.WaitUntilPainted();
+  EXPECT_EQ(e2e::Windows1250(app.MemoText()), bytes);
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(support::ReadBytes(file), bytes);
+}

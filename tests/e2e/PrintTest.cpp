@@ -158,3 +158,21 @@ TEST_F(PrintTest, PrintDialogStartsWithTheSettingsConfirmedLastTime) {
   e2e::PressDialogButton(dialog, IDCANCEL);
   app.WaitUntilIdle();
 }
+
+// The whole text is printed: the dialog offers "All" alone, neither the selection nor a range of
+// pages.
+TEST_F(PrintTest, PrintDialogOffersNeitherTheSelectionNorAPageRange) {
+  constexpr int kPrinterList = 0x473;
+  constexpr int kAll = 0x420, kSelection = 0x421, kPages = 0x422, kFromPage = 0x480,
+                kToPage = 0x481;
+  TypeIntoMemo(L"selected");
+  app.User().Press('A', {VK_CONTROL});
+  app.User().Press('P', {VK_CONTROL});
+  const HWND dialog =
+      app.WaitForDialog([](HWND window) { return GetDlgItem(window, kPrinterList) != nullptr; });
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kAll)));
+  for (int control : {kSelection, kPages, kFromPage, kToPage})
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, control))) << "control " << control;
+  e2e::PressDialogButton(dialog, IDCANCEL);
+  app.WaitUntilIdle();
+}

@@ -29,6 +29,8 @@ class WindowsUser : public stories::User {
 
   void Type(const std::string& text) override { app_.User().Type(e2e::Utf16(text)); }
 
+  void CloseWindow() override { PostMessageW(app_.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
   stories::Box WaitForBox() override {
     const e2e::Lumtex::Box box = app_.WaitForBox();
     return {box.window, e2e::Utf8(box.caption), e2e::Utf8(box.text)};
@@ -130,6 +132,8 @@ class WindowsUser : public stories::User {
         return VK_TAB;
       case Key::End:
         return VK_END;
+      case Key::Escape:
+        return VK_ESCAPE;
       case Key::N:
         return 'N';
       case Key::O:
@@ -138,6 +142,8 @@ class WindowsUser : public stories::User {
         return 'P';
       case Key::S:
         return 'S';
+      case Key::Z:
+        return 'Z';
     }
     throw std::logic_error("a key without its virtual key");
   }

@@ -26,6 +26,7 @@
 #include "MemoView.h"
 #include "QtCommon.h"
 #include "Unit1.h"
+#include "support/MarkedText.h"
 
 namespace {
 
@@ -34,42 +35,16 @@ MemoView* View() {
   return static_cast<MemoView*>(PeerOf(*Form1->Memo1)->widget.data());
 }
 
-// A text with its markers taken out.
-struct Marked {
-  std::string text;
-  std::size_t anchor = 0, caret = 0;
-};
-
-Marked Unmark(std::string_view marked) {
-  Marked parsed;
-  std::optional<std::size_t> anchor;
-  for (const char c : marked) {
-    if (c == '|')
-      parsed.caret = parsed.text.size();
-    else if (c == '^')
-      anchor = parsed.text.size();
-    else
-      parsed.text += c;
-  }
-  parsed.anchor = anchor.value_or(parsed.caret);
-  return parsed;
-}
-
 // The edit area's text with its markers put in.
 std::string ShownMarked() {
   return drive::OnGui([] {
-           MemoView* view = View();
-           std::string text = view->Editor().Text().Text();
-           const std::size_t caret = view->Editor().Caret(), anchor = view->Editor().Anchor();
-           if (anchor != caret)
-             text.insert(anchor, 1, '^');
-           text.insert(caret + (anchor != caret && anchor < caret ? 1 : 0), 1, '|');
-           return text;
+           const MemoEditor& editor = View()->Editor();
+           return support::Mark(editor.Text().Text(), editor.Anchor(), editor.Caret());
          })
       .value_or("<program ended>");
 }
 
-void Start(const Marked& start) {
+void Start(const support::MarkedText& start) {
   ASSERT_TRUE(drive::RunOnGui([start] {
     Form1->Memo1->Lines().SetText(start.text);
     View()->Editor().Select(start.anchor, start.caret);
@@ -214,7 +189,7 @@ TEST_F(EditTest, KeysAndMouseEditAsADesktopEditAreaDoes) {
   Run([] {
     for (const EditCase& row : kEditCases) {
       SCOPED_TRACE(row.name);
-      Start(Unmark(row.start));
+      Start(support::Unmark(row.start));
       for (const Action& action : row.actions)
         Do(action);
       EXPECT_EQ(ShownMarked(), row.expected);
@@ -348,7 +323,7 @@ TEST_F(EditTest, TheSelectionHidesWhileTheEditAreaLacksTheFocus) {
         .value_or(false);
   };
   Run([&] {
-    Start(Unmark("^abc|"));
+    Start(support::Unmark("^abc|"));
     EXPECT_TRUE(selectionShown());
     drive::Press(Qt::Key_Tab);
     EXPECT_FALSE(selectionShown());
@@ -388,7 +363,7 @@ TEST_F(EditTest, TheContextMenuOffersWhatAppliesAndRunsIt) {
   };
   Run([&] {
     SetClipboard(QStringLiteral("pasted "));
-    Start(Unmark("ab|c"));
+    Start(support::Unmark("ab|c"));
     EXPECT_EQ(choose(QStringLiteral("Paste"), 1),
               (QStringList{QStringLiteral("Paste"), QStringLiteral("Select All")}));
     EXPECT_EQ(ShownMarked(), "abpasted |c");
@@ -434,7 +409,7 @@ TEST_F(EditTest, AnInputMethodComposesAtTheCaretAndCommitsThroughTheTable) {
     });
   };
   Run([&] {
-    Start(Unmark("ab|\r\ncd"));
+    Start(support::Unmark("ab|\r\ncd"));
     const auto before = caretArea();
     SendInputMethod(QStringLiteral("zż"), QString());
     EXPECT_EQ(ShownMarked(), "ab|\r\ncd") << "the pre-edit entered the text";
@@ -500,7 +475,7 @@ TEST_F(EditTest, WithoutMemoryForAFileOrAPasteTheTextStaysAndTheUserIsTold) {
   constexpr std::size_t kRoom = 48 << 20;
   support::WriteBytes(file, std::string(3 * kRoom, 'x'));
   Run([&] {
-    Start(Unmark("kept|"));
+    Start(support::Unmark("kept|"));
     drive::Click(drive::Button(QStringLiteral("Open")));
     QWidget* dialog = drive::WaitForModal<QFileDialog>();
     {

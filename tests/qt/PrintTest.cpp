@@ -123,3 +123,25 @@ TEST_F(PrintTest, PrintToAPdfFileKeepsEveryLetter) {
   EXPECT_NE(CommandOutput("pdffonts '" + pdf.string() + "'").find("LiberationSans"),
             std::string::npos);
 }
+
+// The whole text is printed: the dialog does not offer the selection. (Qt offers a range of pages
+// only where CUPS picks the pages out of the job itself.)
+TEST_F(PrintTest, PrintDialogDoesNotOfferTheSelection) {
+  Run([&] {
+    drive::Type(QStringLiteral("selected"));
+    drive::Press(Qt::Key_A, Qt::ControlModifier);
+    drive::Press(Qt::Key_P, Qt::ControlModifier);
+    auto* dialog = drive::WaitForModal<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // The choice lies on the tab "Copies" of the dialog's options, which are folded away.
+    EXPECT_FALSE(drive::OnGui([dialog] {
+                   const auto* tab = dialog->findChild<QWidget*>(QStringLiteral("copiesTab"));
+                   const auto* choice =
+                       dialog->findChild<QWidget*>(QStringLiteral("printSelection"));
+                   return tab && choice && choice->isVisibleTo(tab) && choice->isEnabled();
+                 }).value_or(true))
+        << "the selection is offered";
+    drive::PressButton(dialog, QStringLiteral("Cancel"));
+    EXPECT_TRUE(drive::WaitUntilIdle());
+  });
+}

@@ -30,6 +30,8 @@ class QtUser : public stories::User {
         return drive::Press(shift ? Qt::Key_Backtab : Qt::Key_Tab, held);
       case Key::End:
         return drive::Press(Qt::Key_End, held);
+      case Key::Escape:
+        return drive::Press(Qt::Key_Escape, held);
       case Key::N:
         return drive::PressLetter(shift ? 'N' : 'n', held);
       case Key::O:
@@ -38,10 +40,18 @@ class QtUser : public stories::User {
         return drive::PressLetter(shift ? 'P' : 'p', held);
       case Key::S:
         return drive::PressLetter(shift ? 'S' : 's', held);
+      case Key::Z:
+        return drive::PressLetter(shift ? 'Z' : 'z', held);
     }
   }
 
   void Type(const std::string& text) override { drive::Type(QString::fromStdString(text)); }
+
+  void CloseWindow() override {
+    QWidget* main = drive::MainWindow();
+    drive::RunOnGui(
+        [main] { QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection); });
+  }
 
   stories::Box WaitForBox() override {
     const drive::Box box = drive::WaitForBox();

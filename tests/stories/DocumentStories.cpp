@@ -47,6 +47,25 @@ STORY(DocumentTest, OpenNormalisesLineBreaksAndTiesTheDocumentToTheFile) {
   EXPECT_TRUE(user.NoDialogIsOpen());
 }
 
+// Opening the file that holds just what the edit area shows starts afresh all the same, as every
+// Open does: the caret at the start, and nothing to undo that the file holds.
+STORY(DocumentTest, OpeningTheFileThatHoldsTheTextStartsAfresh) {
+  const auto file = folder / "same.txt";
+  user.Type("typed");
+  user.ChooseFile("Save", file);
+  user.WaitUntilIdle();
+  user.ChooseFile("Open", file);
+  user.WaitUntilIdle();
+
+  // Back from the Open button to the edit area, by keys: a click would move the caret.
+  user.Press(stories::Key::Tab, stories::kShift);
+  user.Press(stories::Key::Tab, stories::kShift);
+  ASSERT_TRUE(user.WaitForFocus(stories::kEditArea));
+  user.Press(stories::Key::Z, stories::kCtrl);
+  user.Type("X");
+  EXPECT_EQ(user.EditAreaText(), "Xtyped");
+}
+
 STORY(DocumentTest, NewAsksAndClearsOnlyOnYes) {
   struct Case {
     Answer answer;

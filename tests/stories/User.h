@@ -21,7 +21,7 @@ static_assert(std::string_view("ż").size() == 2, "string literals must be UTF-8
 
 inline constexpr char kEditArea[] = "the edit area";
 
-enum class Key { Tab, End, N, O, P, S };
+enum class Key { Tab, End, Escape, N, O, P, S, Z };
 
 enum Modifiers : unsigned { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
 constexpr Modifiers operator|(Modifiers a, Modifiers b) {
@@ -56,6 +56,9 @@ class User {
   virtual void Press(Key key, Modifiers modifiers = kNoModifier) = 0;
   // One key press a character; "\n" is Enter.
   virtual void Type(const std::string& text) = 0;
+
+  // Asks the window to close, as its close button does; returns once the program has taken it.
+  virtual void CloseWindow() = 0;
 
   // ---- Dialogs and boxes
   // Waits for a box or dialog that is no file dialog, and gives its caption and text.

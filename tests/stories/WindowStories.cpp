@@ -47,3 +47,15 @@ STORY(WindowTest, ResizingMovesNothingAndScrollsOnlyOverTheButtons) {
     EXPECT_TRUE(user.WaitForScrollBars(c.horizontal_scroll_bar, false));
   }
 }
+
+// Esc answers the question "Exit?" as No: the program runs on with its unsaved text.
+STORY(WindowTest, EscOnTheExitQuestionKeepsTheProgramAndItsText) {
+  user.Type("never saved");
+  user.CloseWindow();
+  const stories::Box question = user.WaitForBox();
+  EXPECT_EQ(question.text, "Exit?");
+  user.Press(Key::Escape);
+  user.WaitUntilIdle();
+  EXPECT_EQ(user.Title(), "Lumtex v0.1");
+  EXPECT_EQ(user.EditAreaText(), "never saved");
+}

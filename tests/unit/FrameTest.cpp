@@ -58,16 +58,20 @@ TEST_F(FrameTest, RunLoopShowsAFailureOfAHandlerAndGoesOn) {
   EXPECT_TRUE(ranAfterwards);
 }
 
-TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesEndsTheLoop) {
+// Every answer but Yes keeps the program running: No, and Cancel, which a system's Yes/No box may
+// answer when it is dismissed by Esc or its close button (as Wine's does).
+TEST_F(FrameTest, CloseAnsweredNoOrCancelKeepsRunningAndYesEndsTheLoop) {
+  constexpr int kCancel = 2;  // IDCANCEL
   bool ranAfterYes = false;
-  headless::PostEvent([] { Form1->Close(); });
-  headless::PostEvent([] { Form1->Close(); });
+  for (int close = 0; close < 3; ++close)
+    headless::PostEvent([] { Form1->Close(); });
   headless::PostEvent([&] { ranAfterYes = true; });
   headless::AnswerMessageBox(MsgBox::IdNo);
+  headless::AnswerMessageBox(kCancel);
   headless::AnswerMessageBox(MsgBox::IdYes);
   EXPECT_EQ(RunLumtex(), 0);
 
-  ASSERT_EQ(headless::Boxes().size(), 2u);
+  ASSERT_EQ(headless::Boxes().size(), 3u);
   for (const headless::ShownBox& box : headless::Boxes()) {
     EXPECT_EQ(box.kind, headless::BoxKind::MessageBox);
     EXPECT_EQ(box.text, "Exit?");

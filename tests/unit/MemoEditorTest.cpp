@@ -16,38 +16,14 @@
 #include "Forms.h"
 #include "HeadlessScript.h"
 #include "MemoEditor.h"
+#include "support/MarkedText.h"
 
 namespace {
 
 using Command = MemoEditor::Command;
 
-struct Marked {
-  std::string text;
-  std::size_t anchor = 0, caret = 0;
-};
-
-Marked Unmark(std::string_view marked) {
-  Marked parsed;
-  std::optional<std::size_t> anchor;
-  for (const char c : marked) {
-    if (c == '|')
-      parsed.caret = parsed.text.size();
-    else if (c == '^')
-      anchor = parsed.text.size();
-    else
-      parsed.text += c;
-  }
-  parsed.anchor = anchor.value_or(parsed.caret);
-  return parsed;
-}
-
 std::string Marks(const MemoEditor& editor) {
-  std::string text = editor.Text().Text();
-  const std::size_t caret = editor.Caret(), anchor = editor.Anchor();
-  if (anchor != caret)
-    text.insert(anchor, 1, '^');
-  text.insert(caret + (anchor != caret && anchor < caret ? 1 : 0), 1, '|');
-  return text;
+  return support::Mark(editor.Text().Text(), editor.Anchor(), editor.Caret());
 }
 
 // ---- The table of actions
@@ -83,7 +59,7 @@ struct Fixture {
   HeadlessMemoView& view = memo.GetPeer().view;
 
   void Start(std::string_view marked) {
-    const Marked start = Unmark(marked);
+    const support::MarkedText start = support::Unmark(marked);
     ASSERT_TRUE(editor.SetText(start.text));
     editor.Select(start.anchor, start.caret);
   }

@@ -116,6 +116,10 @@ bool TPrintDialog::Execute() {
   if (!peer_->printer)
     peer_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(peer_->printer.get(), OwnerWindow());
+  // The whole text is printed: the dialog offers no selection, and a range of pages only where
+  // CUPS picks the pages out of the job itself.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   PlaceOnMainMonitor(dialog);
   peer_->chosen = RunModal(dialog) == QDialog::Accepted;
   return peer_->chosen;

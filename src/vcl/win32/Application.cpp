@@ -153,10 +153,11 @@ UINT MessageBoxStyle(MsgBox::Flags flags) {
 }  // namespace
 
 // Before the application object exists, or after it failed to be made, the box has no owner.
+// Owned by the application's window, it is centred on the monitor of the form it stands for.
 int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags) {
-  HWND owner = ApplicationWindow();
-  if (owner)
-    Application->GetPeer().CentreOnMonitorOf(GetActiveWindow() ? GetActiveWindow() : MainWindow());
+  HWND owner = BoxOwner();
+  if (owner && owner == ApplicationWindow())
+    Application->GetPeer().CentreOnMonitorOf(MainWindow());
   ModalScope modal(owner);
   return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), MessageBoxStyle(flags));
 }

@@ -179,7 +179,8 @@ bool TPrintDialog::Execute() {
   dialog.hwndOwner = MainWindow();
   dialog.hDevMode = peer_->devMode.get();
   dialog.hDevNames = peer_->devNames.get();
-  dialog.Flags = PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
+  // The whole text is printed: the dialog offers no selection and no page range.
+  dialog.Flags = PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION | PD_NOPAGENUMS;
   const bool confirmed = RunStandardDialog(dialog.hwndOwner, [&] { return PrintDlgW(&dialog); });
   for (auto [owner, handed] :
        {std::pair{&peer_->devMode, dialog.hDevMode}, std::pair{&peer_->devNames, dialog.hDevNames}})
@@ -205,7 +206,7 @@ class NoticeBox {
 
   void Run() {
     const std::vector<WORD> dialogTemplate = Template();
-    HWND owner = ApplicationWindow();
+    HWND owner = BoxOwner();
     ModalScope modal(owner);
     DialogBoxIndirectParamW(ModuleInstance(),
                             reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,

@@ -132,6 +132,10 @@ class ModalScope {
 HWND MainWindow();
 // The application's window, which owns the forms; null before the application exists.
 HWND ApplicationWindow();
+// The owner of a question or notice box, which stays in front of it: the thread's active window,
+// else the main form while it shows, else the application's window (before the form shows, or
+// while the program is minimised).
+HWND BoxOwner();
 
 // ---- Peers --------------------------------------------------------------------------------------
 
