@@ -53,7 +53,7 @@ readonly LUMTEX_PACKAGES=(
   openbox # a window manager, for the tests of the native window's frame
   weston xwayland # a Wayland compositor with XWayland, for the tests of the start on Wayland
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
-  at-spi2-core dbus python3-dbus # the accessibility bus that the tests read the window over
+  at-spi2-core dbus python3-dbus python3-gi gir1.2-atspi-2.0 # the accessibility bus, read by tests
 )
 
 # What scripts/bench needs: the native build, the X server of the native open, Python for its

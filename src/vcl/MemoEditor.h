@@ -41,8 +41,9 @@ class MemoEditor {
   static constexpr std::size_t kDefaultMaxLength = (std::size_t{1} << 31) - 1;
 
   // What the view does when the editor changes. The hooks run after the change, except
-  // TextChanging, which runs before the bytes of `going` give way. None may throw: a view that
-  // runs out of memory for its news loses only the news.
+  // TextChanging, which runs before the bytes of `going` give way: to an edit, an undo or a redo
+  // (TextChanged follows), or to a whole new text (TextReplaced follows). None may throw: a view
+  // that runs out of memory for its news loses only the news.
   class View {
    public:
     // The caret or the selection moved: the view brings the caret into view and repaints.
@@ -50,7 +51,8 @@ class MemoEditor {
     virtual void TextChanging(Range going) noexcept = 0;
     // An edit, an undo or a redo left new bytes at `placed`.
     virtual void TextChanged(Range placed) noexcept = 0;
-    // The whole text was replaced (a load, New): the view goes back to the top.
+    // The whole text was replaced (a load, New), or loaded again as it was, without
+    // TextChanging before: the view goes back to the top.
     virtual void TextReplaced() noexcept = 0;
     // The selection is there to offer to other programs (the X primary selection).
     virtual void OfferSelection() noexcept = 0;

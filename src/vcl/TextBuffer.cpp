@@ -442,6 +442,10 @@ TextBuffer::Range TextBuffer::UndoRange() const {
                        : Range{undo_.back().at, undo_.back().at + undo_.back().inserted.size()};
 }
 
+TextBuffer::EditKind TextBuffer::UndoKind() const {
+  return undo_.empty() ? EditKind::Other : undo_.back().kind;
+}
+
 TextBuffer::Range TextBuffer::RedoRange() const {
   return redo_.empty() ? Range{}
                        : Range{redo_.back().at, redo_.back().at + redo_.back().removed.size()};

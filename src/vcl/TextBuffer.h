@@ -89,6 +89,8 @@ class TextBuffer {
   // at 0 when there is nothing to undo (redo).
   Range UndoRange() const;
   Range RedoRange() const;
+  // The kind of edit that Undo takes back (Other when there is none).
+  EditKind UndoKind() const;
 
  private:
   // One edit as the history keeps it: at `at`, `removed` gave way to `inserted`.

@@ -37,6 +37,13 @@ Kind KindAt(const TextBuffer& text, std::size_t position) {
   return kKinds[static_cast<unsigned char>(text.At(position))];
 }
 
+// Whether a word or a run of marks starts at `position`.
+bool StartsWord(const TextBuffer& text, std::size_t position) {
+  const Kind kind = KindAt(text, position);
+  return (kind == Kind::Word || kind == Kind::Mark) &&
+         (position == 0 || KindAt(text, position - 1) != kind);
+}
+
 }  // namespace
 
 std::size_t NextWordStart(const TextBuffer& text, std::size_t position) {
@@ -82,6 +89,15 @@ TextBuffer::Range WordAt(const TextBuffer& text, std::size_t position) {
   while (word.from > 0 && KindAt(text, word.from - 1) == kind)
     --word.from;
   while (word.to < text.Length() && KindAt(text, word.to) == kind)
+    ++word.to;
+  return word;
+}
+
+TextBuffer::Range ReadingWordAt(const TextBuffer& text, std::size_t position) {
+  TextBuffer::Range word{position, position + 1};
+  while (word.from > 0 && !StartsWord(text, word.from))
+    --word.from;
+  while (word.to < text.Length() && !StartsWord(text, word.to))
     ++word.to;
   return word;
 }

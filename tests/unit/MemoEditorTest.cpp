@@ -179,6 +179,18 @@ const EditCase kEditCases[] = {
      {Type{u"cd"}, Key{'Z', kCtrl}, Key{'Z', kCtrlShift}},
      "ab^cd|"},
     {"Ctrl+Z brings a cut back", "a^bc|d", {Key{'X', kCtrl}, Key{'Z', kCtrl}}, "a^bc|d"},
+    {"Ctrl+Z brings typing over a selection back selected",
+     "a^bc|d",
+     {Type{u"x"}, Key{'Z', kCtrl}},
+     "a^bc|d"},
+    {"Ctrl+Z brings back what Backspace took, the caret after it",
+     "abc|d",
+     {Key{vk::kBack}, Key{vk::kBack}, Key{'Z', kCtrl}},
+     "abc|d"},
+    {"Ctrl+Z brings back what Delete took, the caret before it",
+     "a|bcd",
+     {Key{vk::kDelete}, Key{vk::kDelete}, Key{'Z', kCtrl}},
+     "a|bcd"},
     {"a click puts the caret", "abc\r\ndef|", {Press{1}, Release{}}, "a|bc\r\ndef"},
     {"a click between CR and LF goes before the break",
      "|ab\r\ncd",
@@ -256,6 +268,41 @@ TEST(MemoEditorTest, LeavesKeysWithoutACommandToTheView) {
     EXPECT_FALSE(fixture.editor.Key(key, shift));
   }
   EXPECT_EQ(Marks(fixture.editor), "ab|");
+}
+
+// The view hears of a change of the selection only when there was one or is one: a caret moving
+// with nothing selected changes no selection.
+TEST(MemoEditorTest, TellsOfASelectionChangeOnlyWhereThereWasOrIsASelection) {
+  const struct {
+    const char* start;
+    Action action;
+    int selectionChanges;
+  } cases[] = {
+      {"|ab", Key{vk::kRight}, 0},          {"a|b", Key{vk::kBack}, 0},
+      {"|ab", Key{vk::kRight, kShift}, 1},  {"^a|b", Key{vk::kRight}, 1},
+      {"^a|b", Key{vk::kRight, kShift}, 1}, {"^a|b", Type{u"x"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    Fixture fixture;
+    fixture.Start(c.start);
+    fixture.view.selectionChanges = 0;
+    fixture.Do(c.action);
+    EXPECT_EQ(fixture.view.selectionChanges, c.selectionChanges);
+  }
+}
+
+// A new text is told as the whole old text going before it goes; a text loaded again as it was
+// changes no byte, and nothing is told going.
+TEST(MemoEditorTest, TellsTheWholeTextGoingBeforeANewTextOnly) {
+  Fixture fixture;
+  fixture.Start("abc|");
+  fixture.view.goings = 0;
+  ASSERT_TRUE(fixture.editor.SetText("xy"));
+  EXPECT_EQ(fixture.view.goings, 1);
+  EXPECT_EQ(fixture.view.lastGoing, (MemoEditor::Range{0, 3}));
+  fixture.editor.Restart();
+  EXPECT_EQ(fixture.view.goings, 1);
 }
 
 TEST(MemoEditorTest, ShiftF10AndTheMenuKeyOpenTheContextMenu) {

@@ -177,7 +177,7 @@ int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox
   QMessageBox box(icon, FromUtf8(caption), FromUtf8(text),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
-  box.setAccessibleDescription(box.text());  // screen readers read an alert's description
+  // Screen readers read the text from the box's label; a description would be read as well.
   if (yesNo)
     box.setDefaultButton(QMessageBox::Yes);
   MakeRoomForTitle(box);

@@ -146,8 +146,8 @@ namespace {
 
 // The text, wrapped at half the screen's width, above one "OK" button that Enter and Esc press
 // too; captioned with the application title and centred on the screen. Screen readers meet it as
-// they meet the question box: an alert, named by its caption, with its text as its description,
-// announced when it shows.
+// they meet the question box: an alert, named by its caption, whose label they read, announced
+// when it shows. It has no description: that would be read as well, the text a second time.
 class NoticeBox : public QDialog {
  public:
   explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
@@ -155,7 +155,6 @@ class NoticeBox : public QDialog {
     QAccessible::removeFactory(AccessibleOf);
     QAccessible::installFactory(AccessibleOf);
     setWindowTitle(FromUtf8(ApplicationTitle()));
-    setAccessibleDescription(FromUtf8(text));
     auto* label = new QLabel(FromUtf8(text), this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

@@ -47,6 +47,14 @@ std::size_t MemoView::PositionAt(QPoint point) const {
   return state_->PositionAt(point);
 }
 
+QColor MemoView::BackgroundColour() const {
+  return ToQColor(state_->memo.Color());
+}
+
+QColor MemoView::TextColour() const {
+  return ToQColor(state_->memo.Font().Color());
+}
+
 void MemoView::LookChanged() {
   State& state = *state_;
   const QFont font = FontFor(state.memo.Font());
@@ -96,8 +104,8 @@ void MemoView::focusOutEvent(QFocusEvent* event) {
 // ---- Painting -----------------------------------------------------------------------------------
 
 void MemoView::State::Paint(QPainter& painter, const QRect& area) {
-  const QColor background = ToQColor(memo.Color());
-  const QColor textColour = ToQColor(memo.Font().Color());
+  const QColor background = view.BackgroundColour();
+  const QColor textColour = view.TextColour();
   painter.fillRect(area, background);
   const bool showSelection =
       editor.HasSelection() && (view.hasFocus() || menuOpen || !memo.HideSelection);

@@ -61,14 +61,28 @@ void MemoView::State::CaretMoved(bool moved, bool selectionChanged) noexcept {
   TellCaretAndSelection(moved, selectionChanged);
 }
 
+namespace {
+
+// A screen reader is told the text of a change up to this many bytes of it: the news of a larger
+// one (a long paste, an open) carries its start. A whole large text in one message on the
+// accessibility bus would cost its size several times over in memory, and a message past D-Bus's
+// limit of 128 MiB cuts the program off the bus.
+constexpr std::size_t kToldBytes = std::size_t{1} << 20;
+
+Range Told(const TextBuffer& text, Range range) {
+  return {range.from, text.Snap(std::min(range.to, range.from + kToldBytes))};
+}
+
+}  // namespace
+
 // Screen readers hear what went and what came, in characters; the text that goes is read before
 // it goes, and only while they listen.
 void MemoView::State::TextChanging(Range range) noexcept {
-  going.clear();
+  going.emplace();
   if (!QAccessible::isActive())
     return;
   try {
-    going = editor.CharsIn(range);
+    *going = editor.CharsIn(Told(text, range));
   } catch (const std::bad_alloc&) {
     // The screen reader misses what went; the edit itself goes on.
   }
@@ -81,24 +95,12 @@ void MemoView::State::TextChanged(Range placed) noexcept {
     Widen(editor.Measure().XOf(range.from, range.to));
   }
   UpdateScrollBars();
-  if (!QAccessible::isActive())
-    return;
-  try {
-    const int offset = accessible_text::OffsetOf(text, placed.from);
-    if (!going.empty()) {
-      QAccessibleTextRemoveEvent event(&view, offset, ToQString(going));
-      QAccessible::updateAccessibility(&event);
-    }
-    if (placed.from != placed.to) {
-      QAccessibleTextInsertEvent event(&view, offset, ToQString(editor.CharsIn(placed)));
-      QAccessible::updateAccessibility(&event);
-    }
-  } catch (const std::bad_alloc&) {
-    // The screen reader misses this change; the text itself is complete.
-  }
-  going.clear();
+  if (going)
+    TellTextChange(*going, placed);
+  going.reset();
 }
 
+// A text loaded again as it was changes no character: screen readers hear of a new text only.
 void MemoView::State::TextReplaced() noexcept {
   preedit.clear();
   ForgetWidths();
@@ -107,7 +109,9 @@ void MemoView::State::TextReplaced() noexcept {
   view.horizontalScrollBar()->setValue(0);
   RestartBlink();
   view.viewport()->update();
-  TellCaretAndSelection(true, true);
+  if (going)
+    TellTextChange(*going, {0, text.Length()});
+  going.reset();
 }
 
 // Offers the selection as the X primary selection, where the system has one. Its text is made
@@ -266,6 +270,26 @@ void MemoView::State::TellCaretAndSelection(bool moved, bool selectionChanged) n
     }
   } catch (const std::bad_alloc&) {
     // Only the news is lost.
+  }
+}
+
+// Tells screen readers that `removed` went and the text at `placed` came in its place.
+void MemoView::State::TellTextChange(const std::u16string& removed, Range placed) noexcept {
+  if (!QAccessible::isActive())
+    return;
+  try {
+    const int offset = accessible_text::OffsetOf(text, placed.from);
+    if (!removed.empty()) {
+      QAccessibleTextRemoveEvent event(&view, offset, ToQString(removed));
+      QAccessible::updateAccessibility(&event);
+    }
+    if (placed.from != placed.to) {
+      QAccessibleTextInsertEvent event(&view, offset,
+                                       ToQString(editor.CharsIn(Told(text, placed))));
+      QAccessible::updateAccessibility(&event);
+    }
+  } catch (const std::bad_alloc&) {
+    // The screen reader misses this change; the text itself is complete.
   }
 }
 

@@ -85,7 +85,9 @@ struct MemoView::State final : MemoEditor::View {
   QTimer blink;
   QString preedit;                    // an input method's text being composed at the caret
   std::optional<std::size_t> dropAt;  // where dragged text would land
-  std::u16string going;               // the text an edit takes away, for screen readers
+  // Between TextChanging and the hook after it: the text that goes, for screen readers (read
+  // only while they listen).
+  std::optional<std::u16string> going;
   // Ends with this state, before the view's QObject: the X selection's offer, which may outlive
   // both, reads the text only while it lasts.
   std::shared_ptr<const bool> lifetime = std::make_shared<const bool>();
@@ -120,6 +122,7 @@ struct MemoView::State final : MemoEditor::View {
 
   // ---- The caret and the text around it
   void TellCaretAndSelection(bool moved, bool selectionChanged) noexcept;
+  void TellTextChange(const std::u16string& removed, Range placed) noexcept;
   void RestartBlink();
   void Blink();
   Range Surrounding();

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdlib>
@@ -136,11 +137,36 @@ QWidget* OwnerWindow() {
   return active ? active : MainWindow();
 }
 
+namespace {
+
+// What a closed modal dialog may leave behind. A popup open now is the dialog's own, since none
+// of another window opens over it: the file dialog's list of completions stays open after Enter.
+// While a popup is open Qt makes no window active, so the window that got the keyboard back as the
+// dialog closed would stay inactive: screen readers, told of no activation and no focus, would be
+// silent for its keys. Closes the popups, then makes the window with the keyboard active.
+void EndModalLeftovers() {
+  for (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible();
+       popup = QApplication::activePopupWidget())
+    popup->hide();
+  const QWindow* focused = QGuiApplication::focusWindow();
+  if (!focused)
+    return;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->windowHandle() == focused) {
+      if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+      return;
+    }
+}
+
+}  // namespace
+
 int RunModal(QDialog& dialog) {
   const QPointer<QWidget> active = QApplication::activeWindow();
   const QPointer<QWidget> focus = QApplication::focusWidget();
   dialog.setWindowModality(Qt::ApplicationModal);
   const int result = dialog.exec();
+  EndModalLeftovers();
   if (active) {
     active->activateWindow();
     if (focus)
