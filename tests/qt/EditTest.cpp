@@ -163,6 +163,7 @@ const EditCase kEditCases[] = {
     {"keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier}}, "ab\r\n|"},
     {"Shift+keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier | kShift}}, "ab\r\n|"},
     {"Backspace takes a CR LF at once", "ab\r\n|cd", {Key{Qt::Key_Backspace}}, "ab|cd"},
+    {"Alt with a letter types it", "ab|", {Key{Qt::Key_Q, kAlt}}, "abq|"},
     {"Alt+Backspace undoes", "ab|", {Text{"cd"}, Key{Qt::Key_Backspace, kAlt}}, "ab|"},
     {"Delete on a selection", "a|bc^d", {Key{Qt::Key_Delete}}, "a|d"},
     {"Up and Down keep the column",
@@ -241,6 +242,31 @@ TEST_F(EditTest, EveryByteSurvivesTheClipboardAndTheXSelection) {
     drive::EnterFileName(drive::WaitForModal<QFileDialog>(), file);
     drive::WaitUntilIdle();
     EXPECT_EQ(support::ReadBytes(file), text + text);
+  });
+}
+
+// The X primary selection keeps what was selected last, as other X editors do: a middle click that
+// pastes it, or typing over it, leaves it on offer; a text replaced as a whole offers nothing.
+TEST_F(EditTest, TheXSelectionKeepsWhatWasSelectedLastUntilTheTextIsReplaced) {
+  const auto offered = [] {
+    return drive::OnGui([] {
+             return QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString();
+           })
+        .value_or("<program ended>");
+  };
+  Run([&] {
+    Start(Unmark("a^bc|d"));
+    Do(Mouse{Mouse::Middle, 4});
+    EXPECT_EQ(ShownMarked(), "abcdbc|");
+    EXPECT_EQ(offered(), "bc") << "a middle click on its own selection";
+    Start(Unmark("a^bc|d"));
+    drive::Type(QStringLiteral("x"));
+    EXPECT_EQ(ShownMarked(), "ax|d");
+    EXPECT_EQ(offered(), "bc") << "typing over the selection";
+    ASSERT_TRUE(drive::RunOnGui([] { Form1->Memo1->Lines().SetText("new text"); }));
+    EXPECT_FALSE(
+        drive::OnGui([] { return QGuiApplication::clipboard()->ownsSelection(); }).value_or(true))
+        << "a replaced text still holds the X selection";
   });
 }
 
@@ -331,6 +357,56 @@ TEST_F(EditTest, TheWheelTheScrollBarsAndADropWorkOnTheView) {
   });
 }
 
+// The margin above the first visible line is that line's: a click there neither goes to the line
+// above nor scrolls.
+TEST_F(EditTest, AClickInTheTopMarginGoesToTheFirstVisibleLine) {
+  std::string text = "line 0";
+  for (int line = 1; line < 100; ++line)
+    text += "\r\nline " + std::to_string(line);
+  Run([&] {
+    Start({text, 0, 0});
+    ASSERT_TRUE(drive::RunOnGui([] { View()->verticalScrollBar()->setValue(10); }));
+    const std::size_t line10 = text.find("line 10");
+    QWidget* viewport = drive::OnGui([] { return View()->viewport(); }).value_or(nullptr);
+    for (const int y : {0, 3}) {
+      SCOPED_TRACE(y);
+      drive::ClickAt(viewport, QPoint(PointAt(line10 + 2).x(), y));
+      EXPECT_EQ(drive::OnGui([] { return View()->Editor().Caret(); }), line10 + 2);
+      EXPECT_EQ(drive::OnGui([] { return View()->verticalScrollBar()->value(); }), 10);
+    }
+  });
+}
+
+// The sideways range follows the text: it comes down when the widest line is edited shorter,
+// to the widest line measured since, and is gone for an emptied or replaced text.
+TEST_F(EditTest, TheSidewaysRangeFollowsTheText) {
+  const std::string wide(600, 'w'), narrower(300, 'w');
+  const auto range = [] {
+    return drive::OnGui([] { return View()->horizontalScrollBar()->maximum(); }).value_or(-1);
+  };
+  Run([&] {
+    Start({wide + "\r\n" + narrower + "\r\nx", 0, 0});
+    drive::Press(Qt::Key_End);
+    drive::WaitUntilIdle();
+    const int full = range();
+    EXPECT_GT(full, 0);
+    drive::Press(Qt::Key_Home, kShift);
+    drive::Press(Qt::Key_Delete);
+    drive::WaitUntilIdle();
+    const int shorter = range();
+    EXPECT_GT(shorter, 0) << "the line of 300 is still there";
+    EXPECT_LT(shorter, full) << "the widest line was emptied";
+    drive::Press(Qt::Key_A, kCtrl);
+    drive::Press(Qt::Key_Delete);
+    EXPECT_EQ(range(), 0) << "an emptied text";
+    Start({wide, 0, 0});
+    drive::Press(Qt::Key_End);
+    EXPECT_GT(range(), 0);
+    Start({"short", 0, 0});
+    EXPECT_EQ(range(), 0) << "a replaced text";
+  });
+}
+
 TEST_F(EditTest, TheSelectionHidesWhileTheEditAreaLacksTheFocus) {
   const auto selectionShown = [] {
     return drive::OnGui([] {
@@ -402,6 +478,61 @@ TEST_F(EditTest, TheContextMenuOffersWhatAppliesAndRunsIt) {
                            QStringLiteral("Paste"), QStringLiteral("Delete"),
                            QStringLiteral("Select All")}));
     EXPECT_EQ(ShownMarked(), "a|c");
+  });
+}
+
+// Shift+F10 and the Menu key open the menu at the caret, inside the window even with the caret
+// scrolled out of view; each item's letter chooses it.
+TEST_F(EditTest, TheKeyboardOpensTheContextMenuAtTheCaretAndItsLettersChoose) {
+  const auto openMenu = [](int key, Qt::KeyboardModifiers modifiers) -> std::optional<QRect> {
+    drive::Press(key, modifiers);
+    if (!drive::WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }))
+      return std::nullopt;
+    return drive::OnGui([] { return QApplication::activePopupWidget()->geometry(); });
+  };
+  const auto window = [] {
+    return drive::OnGui([] { return View()->window()->geometry(); }).value_or(QRect());
+  };
+  const auto closed = [] {
+    return drive::WaitUntil([] { return QApplication::activePopupWidget() == nullptr; });
+  };
+  std::string text = "a";
+  for (int line = 1; line < 200; ++line)
+    text += "\r\nline " + std::to_string(line);
+  Run([&] {
+    Start(Unmark("a^bc|d"));
+    for (const auto& [key, modifiers] : {std::pair{int{Qt::Key_F10}, Qt::KeyboardModifiers{kShift}},
+                                         std::pair{int{Qt::Key_Menu}, Qt::KeyboardModifiers{}}}) {
+      SCOPED_TRACE(key);
+      const std::optional<QRect> menu = openMenu(key, modifiers);
+      ASSERT_TRUE(menu.has_value()) << "no menu opened";
+      const QRect caret =
+          drive::OnGui([] {
+            const QRect rect = View()->CharacterRect(View()->Editor().Caret());
+            return QRect(View()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+          }).value_or(QRect());
+      EXPECT_LE(std::abs(menu->top() - caret.bottom()), 2) << "not at the caret";
+      drive::Press(Qt::Key_Escape);
+      EXPECT_TRUE(closed());
+    }
+    ASSERT_TRUE(openMenu(Qt::Key_Menu, {}));
+    drive::PressLetter('d');
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(ShownMarked(), "a|d") << "D chooses Delete";
+    ASSERT_TRUE(openMenu(Qt::Key_Menu, {}));
+    drive::PressLetter('a');
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(ShownMarked(), "^ad|") << "A chooses Select All";
+
+    Start({text, 0, 0});
+    ASSERT_TRUE(drive::RunOnGui(
+        [] { View()->verticalScrollBar()->setValue(View()->verticalScrollBar()->maximum()); }));
+    const std::optional<QRect> menu = openMenu(Qt::Key_Menu, {});
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(window().contains(menu->topLeft()))
+        << "the menu stands outside the window, at " << menu->top() << " above " << window().top();
+    drive::Press(Qt::Key_Escape);
+    EXPECT_TRUE(closed());
   });
 }
 

@@ -121,7 +121,7 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
     if (line >= lines)
       break;
     const Range range = editor.LineRange(line);
-    grew = Widen(editor.Measure().XOf(range.from, range.to)) || grew;
+    grew = Widen(range) || grew;
     const int top = kMargin + row * glyphs.lineHeight;
     const qreal baseline = top + glyphs.ascent;
     Spot at = editor.Measure().At(range.from, range.to, left, false);

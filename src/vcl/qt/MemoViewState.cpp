@@ -63,7 +63,12 @@ void MemoView::State::CaretMoved(bool moved, bool selectionChanged) noexcept {
 
 // Screen readers hear what went and what came, in characters; the text that goes is read before
 // it goes, and only while they listen.
+// An edit that reaches into the widest line may narrow it: the range then covers the lines
+// measured from then on. An edit before it moves it.
 void MemoView::State::TextChanging(Range range) noexcept {
+  const Range widestLine = editor.LineRange(text.LineOf(std::min(widestStart, text.Length())));
+  widestEdited = range.from <= widestLine.to && range.to >= widestLine.from;
+  goingLength = range.to - range.from;
   going.clear();
   if (!QAccessible::isActive())
     return;
@@ -75,11 +80,13 @@ void MemoView::State::TextChanging(Range range) noexcept {
 }
 
 void MemoView::State::TextChanged(Range placed) noexcept {
+  if (widestEdited)
+    ForgetWidths();
+  else if (placed.from < widestStart)
+    widestStart += (placed.to - placed.from) - goingLength;  // modulo 2^64
   const std::size_t last = text.LineOf(placed.to);
-  for (std::size_t line = text.LineOf(placed.from); line <= last; ++line) {
-    const Range range = editor.LineRange(line);
-    Widen(editor.Measure().XOf(range.from, range.to));
-  }
+  for (std::size_t line = text.LineOf(placed.from); line <= last; ++line)
+    Widen(editor.LineRange(line));
   UpdateScrollBars();
   if (!QAccessible::isActive())
     return;
@@ -100,6 +107,7 @@ void MemoView::State::TextChanged(Range placed) noexcept {
 }
 
 void MemoView::State::TextReplaced() noexcept {
+  GiveUpSelection();
   preedit.clear();
   ForgetWidths();
   UpdateScrollBars();
@@ -127,6 +135,16 @@ void MemoView::State::OfferSelection() noexcept {
   } catch (const std::bad_alloc&) {
     // Another program's middle click finds the selection offered before.
   }
+}
+
+// With nothing left to offer, the X selection that this view owns goes back to no one, rather than
+// offering an empty text.
+void MemoView::State::GiveUpSelection() noexcept {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (editor.Offers() || !clipboard->ownsSelection() ||
+      !dynamic_cast<const SelectionOffer*>(clipboard->mimeData(QClipboard::Selection)))
+    return;
+  clipboard->clear(QClipboard::Selection);
 }
 
 std::u16string MemoView::State::ClipboardText() {
@@ -188,7 +206,9 @@ QRect MemoView::State::RectOf(std::size_t position) {
 // The position nearest `point`, or with `nearest` false that of the character under it.
 std::size_t MemoView::State::PositionAt(QPoint point, bool nearest) {
   const std::size_t lines = text.LineCount();
-  const int row = (point.y() - kMargin) / glyphs.lineHeight - (point.y() < kMargin ? 1 : 0);
+  // The margin above the first row is that row's; above the view lie the lines before it.
+  const int row = point.y() >= 0 ? std::max(0, point.y() - kMargin) / glyphs.lineHeight
+                                 : (point.y() - kMargin) / glyphs.lineHeight - 1;
   const auto line = static_cast<std::size_t>(std::clamp<std::int64_t>(
       static_cast<std::int64_t>(TopLine()) + row, 0, static_cast<std::int64_t>(lines - 1)));
   const Range range = editor.LineRange(line);
@@ -211,11 +231,13 @@ void MemoView::State::UpdateScrollBars() {
   horizontal->setSingleStep(std::max(1, static_cast<int>(kHorizontalStep / horizontalUnit)));
 }
 
-// Takes a line's width into the horizontal range; true when the range grew.
-bool MemoView::State::Widen(Fixed lineWidth) {
-  if (lineWidth <= widest)
+// Takes the width of `line` into the horizontal range; true when the range grew.
+bool MemoView::State::Widen(Range line) {
+  const Fixed width = editor.Measure().XOf(line.from, line.to);
+  if (width <= widest)
     return false;
-  widest = lineWidth;
+  widest = width;
+  widestStart = line.from;
   return true;
 }
 
@@ -228,8 +250,7 @@ void MemoView::State::ScrollToCaret() {
     vertical->setValue(static_cast<int>(line));
   else if (line >= top + visible)
     vertical->setValue(static_cast<int>(std::min<std::size_t>(line - visible + 1, INT_MAX)));
-  const Range caretLine = editor.LineRange(line);
-  if (Widen(editor.Measure().XOf(caretLine.from, caretLine.to)))
+  if (Widen(editor.LineRange(line)))
     UpdateScrollBars();
   const Fixed x = editor.XOf(editor.Caret()) / kUnit;
   const Fixed room = view.viewport()->width() - 2 * kMargin - kCaretWidth;

@@ -71,11 +71,15 @@ struct MemoView::State final : MemoEditor::View {
   MemoEditor& editor;
   const TextBuffer& text;
   Glyphs glyphs;
-  // The widest line measured since the text was replaced, which the horizontal range covers. A
-  // line is measured when it is drawn, edited or reached by the caret: opening a large file costs
-  // no pass over its text, and the range grows as wider lines come into view.
+  // The widest line measured since the text was replaced or that line was edited, which the
+  // horizontal range covers. A line is measured when it is drawn, edited or reached by the caret:
+  // opening a large file costs no pass over its text, and the range grows as wider lines come
+  // into view.
   Fixed widest = 0;
-  Fixed horizontalUnit = 1;  // pixels per step of the horizontal scroll bar
+  std::size_t widestStart = 0;  // where that line starts
+  bool widestEdited = false;    // the edit under way reaches into it
+  std::size_t goingLength = 0;  // the bytes the edit under way takes away
+  Fixed horizontalUnit = 1;     // pixels per step of the horizontal scroll bar
   bool caretShown = true;
   QElapsedTimer doubleClicked;  // since the last double click, which a third click may follow
   QPoint doubleClickPoint;
@@ -96,6 +100,7 @@ struct MemoView::State final : MemoEditor::View {
   void TextChanged(Range placed) noexcept override;
   void TextReplaced() noexcept override;
   void OfferSelection() noexcept override;
+  void GiveUpSelection() noexcept;
   std::u16string ClipboardText() override;
   void PutOnClipboard(const std::u16string& chars) override;
   std::size_t PageLines() const override { return static_cast<std::size_t>(VisibleLines()); }
@@ -115,7 +120,7 @@ struct MemoView::State final : MemoEditor::View {
   // The position nearest `point`, or with `nearest` false that of the character under it.
   std::size_t PositionAt(QPoint point, bool nearest = true);
   void UpdateScrollBars();
-  bool Widen(Fixed lineWidth);
+  bool Widen(Range line);
   void ScrollToCaret();
 
   // ---- The caret and the text around it
@@ -132,5 +137,8 @@ struct MemoView::State final : MemoEditor::View {
                     const QColor& textColour);
 
   // No line has been measured yet: after a load or a change of the font.
-  void ForgetWidths() { widest = 0; }
+  void ForgetWidths() {
+    widest = 0;
+    widestStart = 0;
+  }
 };
