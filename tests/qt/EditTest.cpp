@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <variant>
 #include <vector>
@@ -404,6 +405,87 @@ TEST_F(EditTest, TheSidewaysRangeFollowsTheText) {
     EXPECT_GT(range(), 0);
     Start({"short", 0, 0});
     EXPECT_EQ(range(), 0) << "a replaced text";
+  });
+}
+
+// Sends a drag's enter, move and drop of `data` at `position` to the view, as from another
+// program; gives whether the drop was taken.
+bool DropFromOutside(const QMimeData& data, std::size_t position) {
+  return drive::OnGui([&data, position] {
+           QWidget* viewport = View()->viewport();
+           const QPoint at = View()->CharacterRect(position).topLeft();
+           const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+           QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+           QCoreApplication::sendEvent(viewport, &enter);
+           QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+           QCoreApplication::sendEvent(viewport, &move);
+           QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+           QCoreApplication::sendEvent(viewport, &drop);
+           return drop.isAccepted();
+         })
+      .value_or(false);
+}
+
+// Drags with the real X pointer (xdotool): from the character at `from` to the one at `to`, with
+// Ctrl held at the drop when `copy`.
+void DragWithThePointer(std::size_t from, std::size_t to, bool copy) {
+  const auto global = [](std::size_t position) {
+    return drive::OnGui([position] {
+             const QRect rect = View()->CharacterRect(position);
+             return View()->viewport()->mapToGlobal(QPoint(rect.left() + 1, rect.center().y()));
+           })
+        .value_or(QPoint());
+  };
+  const QPoint start = global(from), end = global(to);
+  const std::string command =
+      "xdotool mousemove " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
+      " mousedown 1 sleep 0.2 mousemove " + std::to_string(start.x() + 10) + " " +
+      std::to_string(start.y()) + " sleep 0.2 mousemove " + std::to_string(end.x()) + " " +
+      std::to_string(end.y()) + " sleep 0.3" + (copy ? " keydown ctrl sleep 0.2" : "") +
+      " mouseup 1 sleep 0.2" + (copy ? " keyup ctrl" : "");
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A double click held and dragged selects by words; a press inside the selection let go where it
+// was puts the caret there; the selection dragged with the mouse moves, with Ctrl is copied; a
+// dropped list of files is no text and is refused.
+TEST_F(EditTest, TheMouseSelectsByWordsAndDragsTheSelection) {
+  Run([&] {
+    Start(Unmark("a^bcd|e"));
+    Do(Mouse{Mouse::Click, 2});
+    EXPECT_EQ(ShownMarked(), "ab|cde") << "a click inside the selection";
+
+    Start(Unmark("|ab cd ef"));
+    ASSERT_TRUE(drive::RunOnGui([] {
+      QWidget* viewport = View()->viewport();
+      QWindow* window = viewport->window()->windowHandle();
+      const auto at = [viewport](std::size_t position) {
+        const QRect rect = View()->CharacterRect(position);
+        return viewport->mapTo(viewport->window(), QPoint(rect.left() + 1, rect.center().y()));
+      };
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(3));
+      QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(3));
+      QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;  // the next press is the second
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(3));
+      QTest::mouseMove(window, at(7));
+      QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(7));
+    }));
+    EXPECT_EQ(ShownMarked(), "ab ^cd ef|") << "a double click and drag";
+
+    Start(Unmark("^ab| cd ef"));
+    DragWithThePointer(0, 6, false);
+    drive::WaitUntil([] { return View()->Editor().Text().Text() == " cd abef"; });
+    EXPECT_EQ(ShownMarked(), " cd ^ab|ef") << "the selection dragged";
+    Start(Unmark("^ab| cd ef"));
+    DragWithThePointer(0, 6, true);
+    drive::WaitUntil([] { return View()->Editor().Text().Text() == "ab cd abef"; });
+    EXPECT_EQ(ShownMarked(), "ab cd ^ab|ef") << "the selection dragged with Ctrl";
+
+    Start(Unmark("ab|c"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    EXPECT_FALSE(DropFromOutside(files, 0));
+    EXPECT_EQ(ShownMarked(), "ab|c") << "a dropped file list";
   });
 }
 

@@ -1,6 +1,7 @@
 // The edit area view's input: Qt's events mapped onto the editor. Sections: keys of the form; keys;
 // mouse; context menu; input methods; drops.
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -108,13 +109,21 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
 
 // ---- Mouse --------------------------------------------------------------------------------------
 // A press of the left button one, two or three clicks in a row selects from the caret, by words
-// or by lines; a middle click pastes the X selection there.
+// or by lines; a middle click pastes the X selection there. A press inside the selection that
+// moves on drags the selection (see Drops); let go where it was pressed, it puts the caret there.
 
 void MemoView::Press(const QMouseEvent& event, int clicks) {
   State& state = *state_;
   const QPoint point = event.position().toPoint();
   if (event.button() == Qt::LeftButton) {
     const std::size_t at = state.PositionAt(point, clicks == 1);
+    const Range selected = editor_.Selection();
+    if (clicks == 1 && !(event.modifiers() & Qt::ShiftModifier) && editor_.HasSelection() &&
+        state.PositionAt(point, false) >= selected.from &&
+        state.PositionAt(point, false) < selected.to) {
+      state.dragFrom = point;
+      return;
+    }
     editor_.Press(at, clicks, clicks == 1 && (event.modifiers() & Qt::ShiftModifier));
   } else if (event.button() == Qt::MiddleButton &&
              QGuiApplication::clipboard()->supportsSelection()) {
@@ -146,6 +155,12 @@ void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
   State& state = *state_;
+  if (state.dragFrom && (event->buttons() & Qt::LeftButton)) {
+    if ((event->position().toPoint() - *state.dragFrom).manhattanLength() >=
+        QGuiApplication::styleHints()->startDragDistance())
+      Act([this] { DragSelection(); });
+    return;
+  }
   if (!(event->buttons() & Qt::LeftButton) || !editor_.Pressed())
     return;
   state.dragPoint = event->position().toPoint();
@@ -159,8 +174,15 @@ void MemoView::mouseMoveEvent(QMouseEvent* event) {
 void MemoView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  state_->dragScroll.stop();
-  Act([&] { editor_.Release(); });
+  State& state = *state_;
+  state.dragScroll.stop();
+  Act([&] {
+    if (state.dragFrom) {  // pressed inside the selection and let go without a drag
+      editor_.Press(state.PositionAt(*state.dragFrom), 1, false);
+      state.dragFrom.reset();
+    }
+    editor_.Release();
+  });
 }
 
 // ---- Context menu -------------------------------------------------------------------------------
@@ -273,21 +295,46 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 // ---- Drops --------------------------------------------------------------------------------------
-// Dropped text is copied in (the source keeps it) where the mouse lets it go.
+// Text dropped from elsewhere is copied in (the source keeps it) where the mouse lets it go. The
+// selection dragged within the view moves there, or is copied with Ctrl held. A list of files
+// with no text is no text: it is refused.
+
+namespace {
+
+bool CarriesText(const QMimeData& data) {
+  return data.hasFormat(QStringLiteral("text/plain"));
+}
+
+}  // namespace
+
+// Drags the selection's text; the drop, when it is in this view, moves or copies it.
+void MemoView::DragSelection() {
+  state_->dragFrom.reset();
+  auto dragged = std::make_unique<QMimeData>();
+  dragged->setText(ToQString(editor_.CharsIn(editor_.Selection())));
+  auto* drag = new QDrag(this);  // Qt deletes it once the drag has ended
+  drag->setMimeData(dragged.release());
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+Qt::DropAction MemoView::DropActionFor(const QDropEvent& event) const {
+  const bool own = event.source() == this;
+  return own && !(event.modifiers() & Qt::ControlModifier) ? Qt::MoveAction : Qt::CopyAction;
+}
 
 void MemoView::dragEnterEvent(QDragEnterEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!CarriesText(*event->mimeData()))
     return event->ignore();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(DropActionFor(*event));
   event->accept();
 }
 
 void MemoView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!CarriesText(*event->mimeData()))
     return event->ignore();
   state_->dropAt = state_->PositionAt(event->position().toPoint());
   viewport()->update();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(DropActionFor(*event));
   event->accept();
 }
 
@@ -298,13 +345,18 @@ void MemoView::dragLeaveEvent(QDragLeaveEvent*) {
 
 void MemoView::dropEvent(QDropEvent* event) {
   state_->dropAt.reset();
-  if (!event->mimeData()->hasText())
+  viewport()->update();
+  if (!CarriesText(*event->mimeData()))
     return event->ignore();
+  const Qt::DropAction action = DropActionFor(*event);
+  const std::size_t at = state_->PositionAt(event->position().toPoint());
   Act([&] {
-    editor_.DropAt(state_->PositionAt(event->position().toPoint()),
-                   CharsOf(event->mimeData()->text()));
+    if (event->source() == this)
+      editor_.MoveSelectionTo(at, action == Qt::CopyAction);
+    else
+      editor_.DropAt(at, CharsOf(event->mimeData()->text()));
     setFocus(Qt::MouseFocusReason);
   });
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(action);
   event->accept();
 }

@@ -83,8 +83,10 @@ struct MemoView::State final : MemoEditor::View {
   bool caretShown = true;
   QElapsedTimer doubleClicked;  // since the last double click, which a third click may follow
   QPoint doubleClickPoint;
-  QTimer dragScroll;      // while a drag-select is held outside the view: scrolls it on
-  QPoint dragPoint;       // where that mouse is, in the viewport
+  QTimer dragScroll;  // while a drag-select is held outside the view: scrolls it on
+  QPoint dragPoint;   // where that mouse is, in the viewport
+  // A press inside the selection, which becomes a drag of it once the mouse moves far enough.
+  std::optional<QPoint> dragFrom;
   bool menuOpen = false;  // a popup such as the context menu took the focus for a while
   QTimer blink;
   QString preedit;                    // an input method's text being composed at the caret
