@@ -660,6 +660,43 @@ TEST_F(EditTest, AnInputMethodComposesAtTheCaretAndCommitsThroughTheTable) {
   });
 }
 
+// What an input method composes pushes the characters after the caret right, and the caret that
+// the input method is told of stands at the cursor of the composition; a key or a click that
+// moves the caret first puts the composed text where it was typed.
+TEST_F(EditTest, TheComposedTextPushesTheLineRightAndEntersBeforeTheCaretMoves) {
+  const auto grab = [](QRect rect) {
+    return drive::OnGui([rect] { return View()->viewport()->grab(rect).toImage(); })
+        .value_or(QImage());
+  };
+  const auto caretX = [] {
+    return drive::OnGui([] { return AskInputMethod(Qt::ImCursorRectangle).toRect().x(); })
+        .value_or(-1);
+  };
+  Run([&] {
+    Start(Unmark("ab|cd"));
+    const QRect d = drive::OnGui([] { return View()->CharacterRect(3); }).value_or(QRect());
+    const QImage before = grab(d);
+    const int caretBefore = caretX();
+    SendInputMethod(QStringLiteral("xy"), QString());
+    const int width = drive::OnGui([] {
+                        return QFontMetrics(View()->font()).horizontalAdvance(u"xy"_qs);
+                      }).value_or(0);
+    EXPECT_GT(width, 0);
+    EXPECT_NEAR(caretX() - caretBefore, width, 1) << "the caret is not after the composed text";
+    bool pushed = false;
+    for (int shift = width - 1; shift <= width + 1; ++shift)
+      pushed = pushed || grab(d.translated(shift, 0)) == before;
+    EXPECT_TRUE(pushed) << "the character after the caret was not pushed right";
+
+    drive::Press(Qt::Key_Right);
+    EXPECT_EQ(ShownMarked(), "abxyc|d") << "a key";
+    Start(Unmark("ab|cd"));
+    SendInputMethod(QStringLiteral("xy"), QString());
+    Do(Mouse{Mouse::Click, 0});
+    EXPECT_EQ(ShownMarked(), "|abxycd") << "a click";
+  });
+}
+
 // ---- A long line
 
 TEST_F(EditTest, ALineOf16MiBOpensAndTakesAKeyAtItsEnd) {

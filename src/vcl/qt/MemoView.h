@@ -56,6 +56,7 @@ class MemoView : public QAbstractScrollArea {
   struct State;
   void Press(const QMouseEvent& event, int clicks);
   void DragSelection();
+  void EndComposition();
   Qt::DropAction DropActionFor(const QDropEvent& event) const;
   MemoEditor& editor_;
   std::unique_ptr<State> state_;

@@ -85,6 +85,7 @@ bool IsTyped(const QKeyEvent& event) {
 // the editor runs the command bound to it, or the character it makes is typed.
 
 void MemoView::keyPressEvent(QKeyEvent* event) {
+  Act([this] { EndComposition(); });
   std::uint16_t key = VirtualKeyOf(event->key());
   const TShiftState shift = ShiftStateOf(event->modifiers());
   bool swallowed = false;
@@ -113,6 +114,7 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
 // moves on drags the selection (see Drops); let go where it was pressed, it puts the caret there.
 
 void MemoView::Press(const QMouseEvent& event, int clicks) {
+  EndComposition();
   State& state = *state_;
   const QPoint point = event.position().toPoint();
   if (event.button() == Qt::LeftButton) {
@@ -250,10 +252,27 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
       }
       editor_.Type(CharsOf(commit));
     }
-    state.preedit = event->preeditString();
+    state.SetPreedit(*event);
     viewport()->update();
   });
   event->accept();
+}
+
+// Before the caret moves, what an input method is composing enters where it was typed: the input
+// method commits it, or, where it does not, it is typed as it stands and the input method starts
+// afresh.
+void MemoView::EndComposition() {
+  State& state = *state_;
+  if (state.preedit.isEmpty())
+    return;
+  QGuiApplication::inputMethod()->commit();
+  if (state.preedit.isEmpty())
+    return;
+  const QString composed = std::exchange(state.preedit, QString());
+  state.preeditWidth = 0;
+  state.preeditCaret = 0;
+  QGuiApplication::inputMethod()->reset();
+  editor_.Type(CharsOf(composed));
 }
 
 QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -109,6 +109,8 @@ void MemoView::State::TextChanged(Range placed) noexcept {
 void MemoView::State::TextReplaced() noexcept {
   GiveUpSelection();
   preedit.clear();
+  preeditWidth = 0;
+  preeditCaret = 0;
   ForgetWidths();
   UpdateScrollBars();
   view.verticalScrollBar()->setValue(0);
@@ -302,6 +304,18 @@ void MemoView::State::RestartBlink() {
 void MemoView::State::Blink() {
   caretShown = !caretShown;
   view.viewport()->update(CaretRect());
+}
+
+// The text an input method composes now, its width and where its cursor stands in it.
+void MemoView::State::SetPreedit(const QInputMethodEvent& event) {
+  preedit = event.preeditString();
+  qsizetype cursor = preedit.size();
+  for (const QInputMethodEvent::Attribute& attribute : event.attributes())
+    if (attribute.type == QInputMethodEvent::Cursor)
+      cursor = std::clamp<qsizetype>(attribute.start, 0, preedit.size());
+  const QFontMetricsF metrics(view.font());
+  preeditWidth = qRound64(metrics.horizontalAdvance(preedit) * kUnit);
+  preeditCaret = qRound(metrics.horizontalAdvance(preedit.left(cursor)));
 }
 
 // The window of the caret's line that an input method sees around the caret.

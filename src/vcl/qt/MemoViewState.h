@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QPoint>
 #include <QRawFont>
@@ -89,7 +90,9 @@ struct MemoView::State final : MemoEditor::View {
   std::optional<QPoint> dragFrom;
   bool menuOpen = false;  // a popup such as the context menu took the focus for a while
   QTimer blink;
-  QString preedit;                    // an input method's text being composed at the caret
+  QString preedit;  // an input method's text being composed at the caret
+  Fixed preeditWidth = 0;
+  int preeditCaret = 0;               // pixels from its start to the input method's cursor in it
   std::optional<std::size_t> dropAt;  // where dragged text would land
   std::u16string going;               // the text an edit takes away, for screen readers
   // Ends with this state, before the view's QObject: the X selection's offer, which may outlive
@@ -116,8 +119,10 @@ struct MemoView::State final : MemoEditor::View {
   int ViewX(Fixed x) const;
   int ViewY(std::size_t line) const;
   QRect RectOf(std::size_t position);
+  // Where the caret is drawn: at the input method's cursor while it composes.
   QRect CaretRect() {
-    return {RectOf(editor.Caret()).topLeft(), QSize(kCaretWidth, glyphs.lineHeight)};
+    return {RectOf(editor.Caret()).topLeft() + QPoint(preeditCaret, 0),
+            QSize(kCaretWidth, glyphs.lineHeight)};
   }
   // The position nearest `point`, or with `nearest` false that of the character under it.
   std::size_t PositionAt(QPoint point, bool nearest = true);
@@ -135,8 +140,8 @@ struct MemoView::State final : MemoEditor::View {
   void Paint(QPainter& painter, const QRect& area);
   void DrawGlyphs(QPainter& painter, const std::vector<quint32>& indexes,
                   const std::vector<QPointF>& positions, const QColor& colour);
-  void PaintPreedit(QPainter& painter, const QRect& caretRect, const QColor& background,
-                    const QColor& textColour);
+  void PaintPreedit(QPainter& painter, const QColor& textColour);
+  void SetPreedit(const QInputMethodEvent& event);
 
   // No line has been measured yet: after a load or a change of the font.
   void ForgetWidths() {
