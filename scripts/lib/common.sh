@@ -48,7 +48,7 @@ readonly LUMTEX_PACKAGES=(
   "${LUMTEX_NATIVE_PACKAGES[@]}"
   clang libclang-rt-dev python3
   g++-mingw-w64-x86-64-posix mingw-w64
-  wine wine64 fonts-wine xvfb x11-utils xdotool libxcb1-dev locales imagemagick acl
+  wine wine64 fonts-wine xvfb x11-utils xdotool xclip libxcb1-dev locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
   openbox # a window manager, for the tests of the native window's frame
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files

@@ -271,6 +271,40 @@ TEST_F(EditTest, TheXSelectionKeepsWhatWasSelectedLastUntilTheTextIsReplaced) {
   });
 }
 
+// Text that another program offers (xclip here) enters with every character it has: a byte order
+// mark at its start becomes "?", as any character outside the table does.
+TEST_F(EditTest, AByteOrderMarkPastedFromAnotherProgramBecomesAQuestionMark) {
+  // Offers "\uFEFF" + `text` from xclip under one X target, until another owner takes over.
+  const auto offer = [](const char* selection, const char* target, const char* text) {
+    const std::string command = std::string("printf '\\357\\273\\277") + text +
+                                "' | xclip -selection " + selection + " -t '" + target +
+                                "' -i >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto mode =
+        std::string_view(selection) == "primary" ? QClipboard::Selection : QClipboard::Clipboard;
+    EXPECT_TRUE(drive::WaitUntil([mode, text] {
+      return QGuiApplication::clipboard()->text(mode).endsWith(QLatin1String(text));
+    }));
+  };
+  Run([&] {
+    for (const char* target : {"text/plain;charset=utf-8", "text/plain"}) {
+      SCOPED_TRACE(target);
+      Start(Unmark("x|"));
+      offer("clipboard", target, "ab");
+      drive::Press(Qt::Key_V, kCtrl);
+      EXPECT_EQ(ShownMarked(), "x?ab|") << "Ctrl+V";
+      offer("primary", target, "cd");
+      Do(Mouse{Mouse::Middle, 0});
+      EXPECT_EQ(ShownMarked(), "?cd|x?ab") << "a middle click";
+    }
+    // The offers end as the clipboard and the selection go back to this program.
+    ASSERT_TRUE(drive::RunOnGui([] {
+      QGuiApplication::clipboard()->setText(QString(), QClipboard::Clipboard);
+      QGuiApplication::clipboard()->setText(QString(), QClipboard::Selection);
+    }));
+  });
+}
+
 // ---- Scrolling and drops
 
 TEST_F(EditTest, TheWheelTheScrollBarsAndADropWorkOnTheView) {

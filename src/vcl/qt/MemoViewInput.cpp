@@ -129,7 +129,7 @@ void MemoView::Press(const QMouseEvent& event, int clicks) {
     editor_.Press(at, clicks, clicks == 1 && (event.modifiers() & Qt::ShiftModifier));
   } else if (event.button() == Qt::MiddleButton &&
              QGuiApplication::clipboard()->supportsSelection()) {
-    const QString chars = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    const QString chars = TextOnClipboard(QClipboard::Selection);
     editor_.PasteAt(state.PositionAt(point), CharsOf(chars));
   }
 }

@@ -1,10 +1,12 @@
-// The edit area view's state. Sections: glyphs; the editor's hooks; geometry and scrolling; the
-// caret and the text around it.
+// The edit area view's state. Sections: the clipboard; glyphs; the editor's hooks; geometry and
+// scrolling; the caret and the text around it.
 #include "MemoViewState.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QStyleHints>
 
 #include <QFontMetrics>
@@ -26,6 +28,28 @@ int OnScreen(std::int64_t coordinate) {
 }
 
 }  // namespace
+
+// ---- The clipboard ------------------------------------------------------------------------------
+
+// Qt's QMimeData::text() decodes another program's UTF-8 dropping a byte order mark at its start;
+// decoded here from the bytes, the mark stays and enters as any character outside the table does.
+// (Text offered only as UTF8_STRING reaches Qt's X plugin as characters, its mark already gone.)
+// This program's own text is characters already, taken as they are.
+QString TextOnClipboard(QClipboard::Mode mode) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard->mimeData(mode);
+  if (!data)
+    return {};
+  if (mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection())
+    return data->text();
+  for (const QString& format :
+       {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")})
+    if (data->hasFormat(format)) {
+      QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+      return decoder(data->data(format));
+    }
+  return data->text();
+}
 
 // ---- Glyphs -------------------------------------------------------------------------------------
 
@@ -150,8 +174,7 @@ void MemoView::State::GiveUpSelection() noexcept {
 }
 
 std::u16string MemoView::State::ClipboardText() {
-  const QString chars = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-  return std::u16string(CharsOf(chars));
+  return std::u16string(CharsOf(TextOnClipboard(QClipboard::Clipboard)));
 }
 
 void MemoView::State::PutOnClipboard(const std::u16string& chars) {

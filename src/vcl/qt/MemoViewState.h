@@ -44,6 +44,9 @@ void Act(Action&& action) noexcept {
   MemoEditor::Act(std::forward<Action>(action));
 }
 
+// The text on the clipboard or in the X selection, every character as it came.
+QString TextOnClipboard(QClipboard::Mode mode);
+
 // ---- Glyphs -------------------------------------------------------------------------------------
 // Each byte is one character of the Windows-1250 table that the font draws as one glyph, with no
 // shaping: its glyph and advance are looked up once per font.
