@@ -118,15 +118,14 @@ void MemoView::Press(const QMouseEvent& event, int clicks) {
   State& state = *state_;
   const QPoint point = event.position().toPoint();
   if (event.button() == Qt::LeftButton) {
-    const std::size_t at = state.PositionAt(point, clicks == 1);
+    const bool extend = event.modifiers() & Qt::ShiftModifier;
+    const std::size_t under = state.PositionAt(point, false);
     const Range selected = editor_.Selection();
-    if (clicks == 1 && !(event.modifiers() & Qt::ShiftModifier) && editor_.HasSelection() &&
-        state.PositionAt(point, false) >= selected.from &&
-        state.PositionAt(point, false) < selected.to) {
+    if (clicks == 1 && !extend && under >= selected.from && under < selected.to) {
       state.dragFrom = point;
       return;
     }
-    editor_.Press(at, clicks, clicks == 1 && (event.modifiers() & Qt::ShiftModifier));
+    editor_.Press(state.PositionAt(point, clicks == 1), clicks, clicks == 1 && extend);
   } else if (event.button() == Qt::MiddleButton &&
              QGuiApplication::clipboard()->supportsSelection()) {
     const QString chars = TextOnClipboard(QClipboard::Selection);
