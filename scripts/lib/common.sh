@@ -53,6 +53,7 @@ readonly LUMTEX_PACKAGES=(
   openbox # a window manager, for the tests of the native window's frame
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
   at-spi2-core dbus python3-dbus # the accessibility bus that the tests read the window over
+  ibus ibus-m17n m17n-db # a real input method for the tests of composing text
 )
 
 # What scripts/bench needs: the native build, the X server of the native open, Python for its

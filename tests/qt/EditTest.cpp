@@ -731,6 +731,39 @@ TEST_F(EditTest, TheComposedTextPushesTheLineRightAndEntersBeforeTheCaretMoves) 
   });
 }
 
+// A real input method (ibus with an m17n table, as tests/qt/with-ibus starts it): the letter it
+// holds as composed text stands at the caret, the mark after it makes "ł", and a click while it
+// composes enters the letter where it was typed.
+TEST_F(EditTest, ARealInputMethodComposesAtTheCaretAndCommitsWhereItWasTyped) {
+  if (qEnvironmentVariable("QT_IM_MODULE") != u"ibus")
+    GTEST_SKIP() << "no ibus input method here (tests/qt/with-ibus runs this test with one)";
+  const auto press = [](const std::string& keys) {
+    const std::string command = "xdotool key --delay 50 " + keys;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  };
+  const auto caretX = [] { return AskInputMethod(Qt::ImCursorRectangle).toRect().x(); };
+  const auto shows = [](const std::string& text) {
+    drive::WaitUntil([text] { return View()->Editor().Text().Text() == text; });
+  };
+  Run([&] {
+    Start(Unmark("ab|cd"));
+    const int before = drive::OnGui(caretX).value_or(-1);
+    press("l");
+    EXPECT_TRUE(drive::WaitUntil([&] { return caretX() > before; })) << "nothing is composed";
+    EXPECT_EQ(ShownMarked(), "ab|cd");
+    press("slash l");  // the mark makes the letter; the next letter commits it and is composed
+    shows(
+        "ab\xB3"
+        "cd");
+    EXPECT_EQ(ShownMarked(), "ab\xB3|cd");
+    Do(Mouse{Mouse::Click, 0});
+    EXPECT_EQ(ShownMarked(), "|ab\xB3lcd") << "the composed letter";
+    press("1");  // typed after anything the input method still sends
+    shows("1ab\xB3lcd");
+    EXPECT_EQ(ShownMarked(), "1|ab\xB3lcd");
+  });
+}
+
 // ---- A long line
 
 TEST_F(EditTest, ALineOf16MiBOpensAndTakesAKeyAtItsEnd) {

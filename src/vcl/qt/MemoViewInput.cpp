@@ -85,6 +85,7 @@ bool IsTyped(const QKeyEvent& event) {
 // the editor runs the command bound to it, or the character it makes is typed.
 
 void MemoView::keyPressEvent(QKeyEvent* event) {
+  state_->endedComposition.clear();
   Act([this] { EndComposition(); });
   std::uint16_t key = VirtualKeyOf(event->key());
   const TShiftState shift = ShiftStateOf(event->modifiers());
@@ -239,7 +240,13 @@ void MemoView::OpenContextMenuAt(std::optional<QPoint> at) {
 void MemoView::inputMethodEvent(QInputMethodEvent* event) {
   Act([&] {
     State& state = *state_;
-    const QString commit = event->commitString();
+    // The first event with text after a composition was ended: its commit again, or new text.
+    const QString ended = state.endedComposition;
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+      state.endedComposition.clear();
+    const bool again = !ended.isEmpty() && event->commitString() == ended &&
+                       event->replacementLength() == 0 && event->preeditString().isEmpty();
+    const QString commit = again ? QString() : event->commitString();
     if (!commit.isEmpty() || event->replacementLength() > 0) {
       if (event->replacementLength() > 0 || event->replacementStart() != 0) {
         const Range line = state.Surrounding();
@@ -257,21 +264,19 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
   event->accept();
 }
 
-// Before the caret moves, what an input method is composing enters where it was typed: the input
-// method commits it, or, where it does not, it is typed as it stands and the input method starts
-// afresh.
+// Before the caret moves, what an input method is composing enters where it was typed, and the
+// input method starts afresh. Some input methods (m17n's tables through ibus) commit their text
+// once more as they start afresh, after the caret has moved: that one commit is dropped.
 void MemoView::EndComposition() {
   State& state = *state_;
-  if (state.preedit.isEmpty())
-    return;
-  QGuiApplication::inputMethod()->commit();
   if (state.preedit.isEmpty())
     return;
   const QString composed = std::exchange(state.preedit, QString());
   state.preeditWidth = 0;
   state.preeditCaret = 0;
-  QGuiApplication::inputMethod()->reset();
   editor_.Type(CharsOf(composed));
+  state.endedComposition = composed;
+  QGuiApplication::inputMethod()->reset();
 }
 
 QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -95,7 +95,9 @@ struct MemoView::State final : MemoEditor::View {
   QTimer blink;
   QString preedit;  // an input method's text being composed at the caret
   Fixed preeditWidth = 0;
-  int preeditCaret = 0;               // pixels from its start to the input method's cursor in it
+  int preeditCaret = 0;  // pixels from its start to the input method's cursor in it
+  // Composed text that a key or a click entered, which the input method may commit once more.
+  QString endedComposition;
   std::optional<std::size_t> dropAt;  // where dragged text would land
   std::u16string going;               // the text an edit takes away, for screen readers
   // Ends with this state, before the view's QObject: the X selection's offer, which may outlive
