@@ -85,10 +85,9 @@ void MemoView::State::CaretMoved(bool moved, bool selectionChanged) noexcept {
   TellCaretAndSelection(moved, selectionChanged);
 }
 
-// Screen readers hear what went and what came, in characters; the text that goes is read before
-// it goes, and only while they listen.
-// An edit that reaches into the widest line may narrow it: the range then covers the lines
-// measured from then on. An edit before it moves it.
+// An edit that reaches into the widest line may narrow it: the sideways range then covers the
+// lines measured from then on. An edit before it moves it. Screen readers hear what went and what
+// came, in characters; the text that goes is read before it goes, and only while they listen.
 void MemoView::State::TextChanging(Range range) noexcept {
   const Range widestLine = editor.LineRange(text.LineOf(std::min(widestStart, text.Length())));
   widestEdited = range.from <= widestLine.to && range.to >= widestLine.from;
