@@ -48,12 +48,13 @@ readonly LUMTEX_PACKAGES=(
   "${LUMTEX_NATIVE_PACKAGES[@]}"
   clang libclang-rt-dev python3
   g++-mingw-w64-x86-64-posix mingw-w64
-  wine wine64 fonts-wine xvfb x11-utils xdotool libxcb1-dev locales imagemagick acl
+  wine wine64 fonts-wine xvfb x11-utils xdotool xclip libxcb1-dev locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
   openbox # a window manager, for the tests of the native window's frame
   weston xwayland # a Wayland compositor with XWayland, for the tests of the start on Wayland
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
   at-spi2-core dbus python3-dbus python3-gi gir1.2-atspi-2.0 # the accessibility bus, read by tests
+  ibus ibus-m17n m17n-db # a real input method for the tests of composing text
 )
 
 # What scripts/bench needs: the native build, the X server of the native open, Python for its

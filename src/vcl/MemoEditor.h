@@ -127,6 +127,8 @@ class MemoEditor {
   // What the selection offers to other programs: the bytes selected last, kept once an edit
   // changed them, until another selection replaces them.
   std::string OfferedBytes() const;
+  // Whether there is anything on offer: not after SetText, until something is selected.
+  bool Offers() const { return offeredCopy_ || offered_.from != offered_.to; }
 
   // ---- Measuring --------------------------------------------------------------------------------
   // The advance of each byte value, which the view takes from its font.

@@ -60,6 +60,9 @@ class MemoView : public QAbstractScrollArea {
  private:
   struct State;
   void Press(const QMouseEvent& event, int clicks);
+  void DragSelection();
+  void EndComposition();
+  Qt::DropAction DropActionFor(const QDropEvent& event) const;
   MemoEditor& editor_;
   std::unique_ptr<State> state_;
 };

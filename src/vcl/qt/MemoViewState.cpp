@@ -1,10 +1,12 @@
-// The edit area view's state. Sections: glyphs; the editor's hooks; geometry and scrolling; the
-// caret and the text around it.
+// The edit area view's state. Sections: the clipboard; glyphs; the editor's hooks; geometry and
+// scrolling; the caret and the text around it.
 #include "MemoViewState.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QStyleHints>
 
 #include <QFontMetrics>
@@ -26,6 +28,20 @@ int OnScreen(std::int64_t coordinate) {
 }
 
 }  // namespace
+
+// ---- The clipboard ------------------------------------------------------------------------------
+
+// The program's own text is characters already, taken as they are; another program's is what it
+// offers (OfferedText).
+QString TextOnClipboard(QClipboard::Mode mode) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard->mimeData(mode);
+  if (!data)
+    return {};
+  if (mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection())
+    return data->text();
+  return OfferedText(*data).value_or(QString());
+}
 
 // ---- Glyphs -------------------------------------------------------------------------------------
 
@@ -75,9 +91,13 @@ Range Told(const TextBuffer& text, Range range) {
 
 }  // namespace
 
-// Screen readers hear what went and what came, in characters; the text that goes is read before
-// it goes, and only while they listen.
+// An edit that reaches into the widest line may narrow it: the sideways range then covers the
+// lines measured from then on. An edit before it moves it. Screen readers hear what went and what
+// came, in characters; the text that goes is read before it goes, and only while they listen.
 void MemoView::State::TextChanging(Range range) noexcept {
+  const Range widestLine = editor.LineRange(text.LineOf(std::min(widestStart, text.Length())));
+  widestEdited = range.from <= widestLine.to && range.to >= widestLine.from;
+  goingLength = range.to - range.from;
   going.emplace();
   if (!QAccessible::isActive())
     return;
@@ -89,11 +109,13 @@ void MemoView::State::TextChanging(Range range) noexcept {
 }
 
 void MemoView::State::TextChanged(Range placed) noexcept {
+  if (widestEdited)
+    ForgetWidths();
+  else if (placed.from < widestStart)
+    widestStart += (placed.to - placed.from) - goingLength;  // modulo 2^64
   const std::size_t last = text.LineOf(placed.to);
-  for (std::size_t line = text.LineOf(placed.from); line <= last; ++line) {
-    const Range range = editor.LineRange(line);
-    Widen(editor.Measure().XOf(range.from, range.to));
-  }
+  for (std::size_t line = text.LineOf(placed.from); line <= last; ++line)
+    Widen(editor.LineRange(line));
   UpdateScrollBars();
   if (going)
     TellTextChange(*going, placed);
@@ -102,7 +124,10 @@ void MemoView::State::TextChanged(Range placed) noexcept {
 
 // A text loaded again as it was changes no character: screen readers hear of a new text only.
 void MemoView::State::TextReplaced() noexcept {
+  GiveUpSelection();
   preedit.clear();
+  preeditWidth = 0;
+  preeditCaret = 0;
   ForgetWidths();
   UpdateScrollBars();
   view.verticalScrollBar()->setValue(0);
@@ -133,9 +158,18 @@ void MemoView::State::OfferSelection() noexcept {
   }
 }
 
+// With nothing left to offer, the X selection that this view owns goes back to no one, rather than
+// offering an empty text.
+void MemoView::State::GiveUpSelection() noexcept {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (editor.Offers() || !clipboard->ownsSelection() ||
+      !dynamic_cast<const SelectionOffer*>(clipboard->mimeData(QClipboard::Selection)))
+    return;
+  clipboard->clear(QClipboard::Selection);
+}
+
 std::u16string MemoView::State::ClipboardText() {
-  const QString chars = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-  return std::u16string(CharsOf(chars));
+  return std::u16string(CharsOf(TextOnClipboard(QClipboard::Clipboard)));
 }
 
 void MemoView::State::PutOnClipboard(const std::u16string& chars) {
@@ -192,7 +226,9 @@ QRect MemoView::State::RectOf(std::size_t position) {
 // The position nearest `point`, or with `nearest` false that of the character under it.
 std::size_t MemoView::State::PositionAt(QPoint point, bool nearest) {
   const std::size_t lines = text.LineCount();
-  const int row = (point.y() - kMargin) / glyphs.lineHeight - (point.y() < kMargin ? 1 : 0);
+  // The margin above the first row is that row's; above the view lie the lines before it.
+  const int row = point.y() >= 0 ? std::max(0, point.y() - kMargin) / glyphs.lineHeight
+                                 : (point.y() - kMargin) / glyphs.lineHeight - 1;
   const auto line = static_cast<std::size_t>(std::clamp<std::int64_t>(
       static_cast<std::int64_t>(TopLine()) + row, 0, static_cast<std::int64_t>(lines - 1)));
   const Range range = editor.LineRange(line);
@@ -215,11 +251,13 @@ void MemoView::State::UpdateScrollBars() {
   horizontal->setSingleStep(std::max(1, static_cast<int>(kHorizontalStep / horizontalUnit)));
 }
 
-// Takes a line's width into the horizontal range; true when the range grew.
-bool MemoView::State::Widen(Fixed lineWidth) {
-  if (lineWidth <= widest)
+// Takes the width of `line` into the horizontal range; true when the range grew.
+bool MemoView::State::Widen(Range line) {
+  const Fixed width = editor.Measure().XOf(line.from, line.to);
+  if (width <= widest)
     return false;
-  widest = lineWidth;
+  widest = width;
+  widestStart = line.from;
   return true;
 }
 
@@ -232,8 +270,7 @@ void MemoView::State::ScrollToCaret() {
     vertical->setValue(static_cast<int>(line));
   else if (line >= top + visible)
     vertical->setValue(static_cast<int>(std::min<std::size_t>(line - visible + 1, INT_MAX)));
-  const Range caretLine = editor.LineRange(line);
-  if (Widen(editor.Measure().XOf(caretLine.from, caretLine.to)))
+  if (Widen(editor.LineRange(line)))
     UpdateScrollBars();
   const Fixed x = editor.XOf(editor.Caret()) / kUnit;
   const Fixed room = view.viewport()->width() - 2 * kMargin - kCaretWidth;
@@ -305,6 +342,18 @@ void MemoView::State::RestartBlink() {
 void MemoView::State::Blink() {
   caretShown = !caretShown;
   view.viewport()->update(CaretRect());
+}
+
+// The text an input method composes now, its width and where its cursor stands in it.
+void MemoView::State::SetPreedit(const QInputMethodEvent& event) {
+  preedit = event.preeditString();
+  qsizetype cursor = preedit.size();
+  for (const QInputMethodEvent::Attribute& attribute : event.attributes())
+    if (attribute.type == QInputMethodEvent::Cursor)
+      cursor = std::clamp<qsizetype>(attribute.start, 0, preedit.size());
+  const QFontMetricsF metrics(view.font());
+  preeditWidth = qRound64(metrics.horizontalAdvance(preedit) * kUnit);
+  preeditCaret = qRound(metrics.horizontalAdvance(preedit.left(cursor)));
 }
 
 // The window of the caret's line that an input method sees around the caret.

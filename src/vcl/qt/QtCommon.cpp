@@ -35,26 +35,21 @@ std::filesystem::path ToPath(const QString& name) {
 
 namespace {
 
-enum class TextEncoding {
-  Utf8,
-  Latin1,
-  Qt,  // read by Qt (QMimeData::text), which converts what the platform delivered
-};
+enum class TextEncoding { Utf8, Latin1 };
 
 struct TextType {
   const char* name;  // lower case, without spaces
   TextEncoding encoding;
 };
 
-// The most exact first. GTK and the compositors' own programs offer UTF-8 under its MIME name;
-// X programs, and GTK on Wayland too, under X's names; Qt gives X's other text targets and file
-// names as "text/plain" and "text/uri-list" text.
+// The most exact first. GTK and the compositors' own programs offer UTF-8 under its MIME name; X
+// programs, and GTK on Wayland too, under X's names; Qt gives X's other text targets as
+// "text/plain", in UTF-8. A list of files alone is no text.
 constexpr TextType kTextTypes[] = {
     {"text/plain;charset=utf-8", TextEncoding::Utf8},
     {"utf8_string", TextEncoding::Utf8},
-    {"text/plain", TextEncoding::Qt},
+    {"text/plain", TextEncoding::Utf8},
     {"string", TextEncoding::Latin1},  // ISO 8859-1, as X defines it
-    {"text/uri-list", TextEncoding::Qt},
 };
 
 // A type's name as the table has it: "text/plain; charset=UTF-8" is "text/plain;charset=utf-8".
@@ -82,20 +77,18 @@ bool OffersText(const QMimeData& data) {
   return FirstTextType(data).has_value();
 }
 
+// Decoded from the bytes: QMimeData::text() would drop a byte order mark at the start, which enters
+// as any character outside the table does. (Text offered only as UTF8_STRING reaches Qt's X plugin
+// as characters, its mark already gone.)
 std::optional<QString> OfferedText(const QMimeData& data) {
   const auto found = FirstTextType(data);
   if (!found)
     return std::nullopt;
   const auto& [type, format] = *found;
-  switch (type.encoding) {
-    case TextEncoding::Utf8:
-      return QString::fromUtf8(data.data(format));
-    case TextEncoding::Latin1:
-      return QString::fromLatin1(data.data(format));
-    case TextEncoding::Qt:
-      break;
-  }
-  return data.text();
+  if (type.encoding == TextEncoding::Latin1)
+    return QString::fromLatin1(data.data(format));
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return QString(decoder(data.data(format)));
 }
 
 // ---- Fonts --------------------------------------------------------------------------------------
