@@ -231,11 +231,11 @@ TEST_F(EditTest, TheXSelectionKeepsWhatWasSelectedLastUntilTheTextIsReplaced) {
         .value_or("<program ended>");
   };
   Run([&] {
-    Start(Unmark("a^bc|d"));
+    Start(support::Unmark("a^bc|d"));
     Do(Mouse{Mouse::Middle, 4});
     EXPECT_EQ(ShownMarked(), "abcdbc|");
     EXPECT_EQ(offered(), "bc") << "a middle click on its own selection";
-    Start(Unmark("a^bc|d"));
+    Start(support::Unmark("a^bc|d"));
     drive::Type(QStringLiteral("x"));
     EXPECT_EQ(ShownMarked(), "ax|d");
     EXPECT_EQ(offered(), "bc") << "typing over the selection";
@@ -264,7 +264,7 @@ TEST_F(EditTest, AByteOrderMarkPastedFromAnotherProgramBecomesAQuestionMark) {
   Run([&] {
     for (const char* target : {"text/plain;charset=utf-8", "text/plain"}) {
       SCOPED_TRACE(target);
-      Start(Unmark("x|"));
+      Start(support::Unmark("x|"));
       offer("clipboard", target, "ab");
       drive::Press(Qt::Key_V, kCtrl);
       EXPECT_EQ(ShownMarked(), "x?ab|") << "Ctrl+V";
@@ -460,11 +460,11 @@ void DragWithThePointer(std::size_t from, std::size_t to, bool copy) {
 // dropped list of files is no text and is refused.
 TEST_F(EditTest, TheMouseSelectsByWordsAndDragsTheSelection) {
   Run([&] {
-    Start(Unmark("a^bcd|e"));
+    Start(support::Unmark("a^bcd|e"));
     Do(Mouse{Mouse::Click, 2});
     EXPECT_EQ(ShownMarked(), "ab|cde") << "a click inside the selection";
 
-    Start(Unmark("|ab cd ef"));
+    Start(support::Unmark("|ab cd ef"));
     ASSERT_TRUE(drive::RunOnGui([] {
       QWidget* viewport = View()->viewport();
       QWindow* window = viewport->window()->windowHandle();
@@ -481,16 +481,16 @@ TEST_F(EditTest, TheMouseSelectsByWordsAndDragsTheSelection) {
     }));
     EXPECT_EQ(ShownMarked(), "ab ^cd ef|") << "a double click and drag";
 
-    Start(Unmark("^ab| cd ef"));
+    Start(support::Unmark("^ab| cd ef"));
     DragWithThePointer(0, 6, false);
     drive::WaitUntil([] { return View()->Editor().Text().Text() == " cd abef"; });
     EXPECT_EQ(ShownMarked(), " cd ^ab|ef") << "the selection dragged";
-    Start(Unmark("^ab| cd ef"));
+    Start(support::Unmark("^ab| cd ef"));
     DragWithThePointer(0, 6, true);
     drive::WaitUntil([] { return View()->Editor().Text().Text() == "ab cd abef"; });
     EXPECT_EQ(ShownMarked(), "ab cd ^ab|ef") << "the selection dragged with Ctrl";
 
-    Start(Unmark("ab|c"));
+    Start(support::Unmark("ab|c"));
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
     EXPECT_FALSE(DropFromOutside(files, 0));
@@ -591,7 +591,7 @@ TEST_F(EditTest, TheKeyboardOpensTheContextMenuAtTheCaretAndItsLettersChoose) {
   for (int line = 1; line < 200; ++line)
     text += "\r\nline " + std::to_string(line);
   Run([&] {
-    Start(Unmark("a^bc|d"));
+    Start(support::Unmark("a^bc|d"));
     for (const auto& [key, modifiers] : {std::pair{int{Qt::Key_F10}, Qt::KeyboardModifiers{kShift}},
                                          std::pair{int{Qt::Key_Menu}, Qt::KeyboardModifiers{}}}) {
       SCOPED_TRACE(key);
@@ -682,7 +682,7 @@ TEST_F(EditTest, TheComposedTextPushesTheLineRightAndEntersBeforeTheCaretMoves) 
         .value_or(-1);
   };
   Run([&] {
-    Start(Unmark("ab|cd"));
+    Start(support::Unmark("ab|cd"));
     const QRect d = drive::OnGui([] { return View()->CharacterRect(3); }).value_or(QRect());
     const QImage before = grab(d);
     const int caretBefore = caretX();
@@ -699,7 +699,7 @@ TEST_F(EditTest, TheComposedTextPushesTheLineRightAndEntersBeforeTheCaretMoves) 
 
     drive::Press(Qt::Key_Right);
     EXPECT_EQ(ShownMarked(), "abxyc|d") << "a key";
-    Start(Unmark("ab|cd"));
+    Start(support::Unmark("ab|cd"));
     SendInputMethod(QStringLiteral("xy"), QString());
     Do(Mouse{Mouse::Click, 0});
     EXPECT_EQ(ShownMarked(), "|abxycd") << "a click";
@@ -721,7 +721,7 @@ TEST_F(EditTest, ARealInputMethodComposesAtTheCaretAndCommitsWhereItWasTyped) {
     drive::WaitUntil([text] { return View()->Editor().Text().Text() == text; });
   };
   Run([&] {
-    Start(Unmark("ab|cd"));
+    Start(support::Unmark("ab|cd"));
     const int before = drive::OnGui(caretX).value_or(-1);
     press("l");
     EXPECT_TRUE(drive::WaitUntil([&] { return caretX() > before; })) << "nothing is composed";

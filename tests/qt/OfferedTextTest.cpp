@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
               {{"text/uri-list", QByteArrayLiteral("file:///tmp/a.txt\r\n")}},
               std::nullopt},
         Offer{"AByteOrderMarkIsKept",
-              {{"text/plain;charset=utf-8", QByteArrayLiteral("\xEF\xBB\xBFab")}},
+              {{"text/plain;charset=utf-8", QByteArrayLiteral("\xEF\xBB\xBF"
+                                                              "ab")}},
               QStringLiteral("\uFEFFab")},
         Offer{"NoTextType", {{"text/html", QByteArrayLiteral("<b>x</b>")}}, std::nullopt},
         Offer{"Nothing", {}, std::nullopt}),

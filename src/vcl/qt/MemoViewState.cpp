@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QStyleHints>
 
 #include <QFontMetrics>

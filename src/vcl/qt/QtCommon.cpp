@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
+#include <QStringDecoder>
 #include <QWindow>
 
 #include <cmath>
