@@ -36,6 +36,10 @@ namespace {
 constexpr std::size_t kMinGap = 4096;
 constexpr std::size_t kMinIndexGap = 256;
 
+std::size_t RoomFor(std::size_t length) {
+  return std::max(length / 16, kMinGap);
+}
+
 // ---- Finding line feeds ------------------------------------------------------------------------
 
 #ifdef __SSE2__
@@ -257,15 +261,23 @@ std::size_t TextBuffer::Previous(std::size_t position) const {
 bool TextBuffer::Assign(std::string text) {
   if (text.size() > kMaxLength)
     return false;
+  const std::size_t length = text.size();
+  if (text.capacity() - length > 2 * RoomFor(length)) {
+    std::string fitted;
+    fitted.reserve(length + RoomFor(length));
+    fitted.append(text);
+    text.swap(fitted);
+  }
   const std::size_t lineFeeds = CountLineFeeds(text);
   const std::size_t capacity = lineFeeds + lineFeeds / 16 + kMinIndexGap;
   auto index = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
   WriteLineStarts(text, 0, index.get());
 
-  // From here on nothing can fail: the string's spare capacity becomes the gap, at the end.
-  const std::size_t length = text.size();
-  text.resize(text.capacity());
-  bytes_ = std::move(text);
+  // From here on nothing can fail. The gap at the end takes a little of the string's spare
+  // capacity; edits grow it into the rest, which until then stays untouched. The old text goes
+  // with `text` (a move assignment would keep its buffer for a short text).
+  text.resize(std::min(text.capacity(), length + kMinGap));
+  bytes_.swap(text);
   gapStart_ = length;
   gapEnd_ = bytes_.size();
   index_ = std::move(index);
@@ -274,8 +286,8 @@ bool TextBuffer::Assign(std::string text) {
   indexGap_ = lineFeeds;
   step_ = 0;
   delta_ = 0;
-  undo_.clear();
-  redo_.clear();
+  std::vector<Step>().swap(undo_);
+  std::vector<Step>().swap(redo_);
   groupOpen_ = false;
   return true;
 }
@@ -295,12 +307,21 @@ void TextBuffer::MoveGap(std::size_t position) {
 void TextBuffer::MakeRoom(std::size_t bytes, std::size_t lineFeeds) {
   if (gapEnd_ - gapStart_ < bytes) {
     const std::size_t length = Length();
-    const std::size_t gap = bytes + std::max(length / 16, kMinGap);
-    std::string grown;
-    grown.reserve(length + gap);
-    grown.append(bytes_.data(), gapStart_).append(gap, '\0');
-    grown.append(bytes_.data() + gapEnd_, bytes_.size() - gapEnd_);
-    bytes_.swap(grown);
+    const std::size_t after = bytes_.size() - gapEnd_;
+    std::size_t gap = bytes + RoomFor(length);
+    if (length + bytes <= bytes_.capacity()) {
+      // The gap grows into the string's spare capacity, without a new buffer.
+      gap = std::min(gap, bytes_.capacity() - length);
+      bytes_.resize(length + gap);
+      char* const data = bytes_.data();
+      std::memmove(data + gapStart_ + gap, data + gapEnd_, after);
+    } else {
+      std::string grown;
+      grown.reserve(length + gap);
+      grown.append(bytes_.data(), gapStart_).append(gap, '\0');
+      grown.append(bytes_.data() + gapEnd_, after);
+      bytes_.swap(grown);
+    }
     gapEnd_ = gapStart_ + gap;
   }
   if (indexCapacity_ - entries_ < lineFeeds) {
@@ -434,6 +455,16 @@ TextBuffer::Range TextBuffer::Redo() {
 TextBuffer::Range TextBuffer::UndoRange() const {
   return undo_.empty() ? Range{}
                        : Range{undo_.back().at, undo_.back().at + undo_.back().inserted.size()};
+}
+
+std::size_t TextBuffer::HeldBytes() const {
+  std::size_t held = bytes_.capacity() + indexCapacity_ * sizeof(std::uint32_t);
+  for (const std::vector<Step>* steps : {&undo_, &redo_}) {
+    held += steps->capacity() * sizeof(Step);
+    for (const Step& step : *steps)
+      held += step.removed.capacity() + step.inserted.capacity();
+  }
+  return held;
 }
 
 TextBuffer::Range TextBuffer::RedoRange() const {

@@ -30,8 +30,9 @@ class TextBuffer {
   // (a paste, a cut, a drop, Enter over a selection...) is a step of its own.
   enum class EditKind { Typing, DeleteBack, DeleteForward, Other };
 
-  // The longest text the buffer holds: positions in the line index are 32 bits.
-  static constexpr std::size_t kMaxLength = UINT32_MAX;
+  // The longest text the buffer holds, and the largest file the document opens, so that every text
+  // the edit area holds can be saved and opened again: sizes are signed 32-bit counts.
+  static constexpr std::size_t kMaxLength = INT32_MAX;
 
   TextBuffer();
 
@@ -61,10 +62,13 @@ class TextBuffer {
   std::size_t Previous(std::size_t position) const;
 
   // ---- Editing ----------------------------------------------------------------------------------
-  // Replaces the whole text by `text`, taken without a copy: its spare capacity becomes the room
-  // for edits. The undo history is forgotten. False, with nothing changed, when the text is longer
-  // than kMaxLength; std::bad_alloc, with nothing changed, when the line index cannot be built.
-  // `text` holds no NUL (the caller cuts at the first one).
+  // Replaces the whole text by `text`, taken without a copy while its spare capacity is no more
+  // than twice the room for edits that a grown gap leaves (a load's buffer); a text in a far larger
+  // buffer (cut at a NUL) is copied into one of its size, so that the buffer holds about what it
+  // keeps. The memory of the text before, its line index and the undo history is given back. False,
+  // with nothing changed, when the text is longer than kMaxLength; std::bad_alloc, with nothing
+  // changed, when the line index cannot be built. `text` holds no NUL (the caller cuts at the first
+  // one).
   bool Assign(std::string text);
 
   // Replaces `range` by `bytes` as one edit of `kind`; gives the range the new bytes then take.
@@ -87,6 +91,9 @@ class TextBuffer {
   // at 0 when there is nothing to undo (redo).
   Range UndoRange() const;
   Range RedoRange() const;
+
+  // The memory the buffer holds: its bytes with the room for edits, the line index, the history.
+  std::size_t HeldBytes() const;
 
  private:
   // One edit as the history keeps it: at `at`, `removed` gave way to `inserted`.
