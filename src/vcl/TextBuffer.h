@@ -1,7 +1,8 @@
 // The text of an edit area as the document's own bytes: one byte one character (Windows-1250),
 // line breaks as CR LF, no NUL. A gap buffer with an index of line starts, and the undo history of
-// the edits made through it. Backends draw and edit this text; characters exist only at the edges
-// (the screen, the clipboard, input methods, accessibility), each through the Windows-1250 table.
+// the edits made through it (`GapArray`, `UndoHistory`). Backends draw and edit this text;
+// characters exist only at the edges (the screen, the clipboard, input methods, accessibility),
+// each through the Windows-1250 table.
 //
 // Positions count bytes from the start of the text. A caret never stands between the CR and the
 // LF of a line break, and no edit splits one: a line ends at a LF, and a CR right before that LF
@@ -10,11 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "GapArray.h"
+#include "UndoHistory.h"
 
 class TextBuffer {
  public:
@@ -28,7 +30,7 @@ class TextBuffer {
   // How an edit joins the undo history: typing at the end of the previous typing joins its step,
   // as Backspace after Backspace and Delete after Delete do, until CloseUndoGroup; every other edit
   // (a paste, a cut, a drop, Enter over a selection...) is a step of its own.
-  enum class EditKind { Typing, DeleteBack, DeleteForward, Other };
+  using EditKind = UndoHistory::EditKind;
 
   // The longest text the buffer holds, and the largest file the document opens, so that every text
   // the edit area holds can be saved and opened again: sizes are signed 32-bit counts.
@@ -96,42 +98,21 @@ class TextBuffer {
   std::size_t HeldBytes() const;
 
  private:
-  // One edit as the history keeps it: at `at`, `removed` gave way to `inserted`.
-  struct Step {
-    std::size_t at = 0;
-    std::string removed;
-    std::string inserted;
-    EditKind kind = EditKind::Other;
-  };
-
   std::size_t Entry(std::size_t entry) const;
-  std::size_t Physical(std::size_t entry) const;
   void AddToEntries(std::size_t from, std::size_t to, std::uint32_t value);
   void MoveStep(std::size_t entry);
-  void MoveIndexGap(std::size_t entry);
-  void MoveGap(std::size_t position);
   void MakeRoom(std::size_t bytes, std::size_t lineFeeds);
   void Apply(std::size_t at, std::size_t removeLength, std::string_view bytes) noexcept;
-  Step* JoinableStep(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind);
-  Range Replay(std::vector<Step>& from, std::vector<Step>& to, bool forward);
+  Range Replay(bool forward);
 
-  // The text: bytes_[0, gapStart_) then bytes_[gapEnd_, end); the gap between is the room for
-  // edits.
-  std::string bytes_;
-  std::size_t gapStart_ = 0;
-  std::size_t gapEnd_ = 0;
+  // The text, with the room for edits at the place of the last edit.
+  GapArray<std::string> bytes_;
 
-  // The line index: the start of every line but the first, as `entries_` positions in an array of
-  // `indexCapacity_` with a gap of the unused ones at entry `indexGap_`. Entries from `step_` on
-  // still lack `delta_` (modulo 2^32), which edits add to them lazily; see TextBuffer.cpp.
-  std::unique_ptr<std::uint32_t[]> index_;
-  std::size_t indexCapacity_ = 0;
-  std::size_t entries_ = 0;
-  std::size_t indexGap_ = 0;
+  // The line index: the start of every line but the first. Entries from `step_` on still lack
+  // `delta_` (modulo 2^32), which edits add to them lazily; see TextBuffer.cpp.
+  GapArray<LineStartStorage> lineStarts_;
   std::size_t step_ = 0;
   std::uint32_t delta_ = 0;
 
-  std::vector<Step> undo_;
-  std::vector<Step> redo_;
-  bool groupOpen_ = false;  // the last step may take the next edit of its kind
+  UndoHistory history_;
 };
