@@ -1,4 +1,4 @@
-// The edit area's text: a gap buffer of bytes, an index of line starts, and the undo history.
+// The edit area's text: a gap array of bytes, one of line starts, and the undo history.
 // Sections: finding line feeds (SSE2, and the plain form for the rest); the line index; reading;
 // positions; editing; the undo history.
 //
@@ -13,9 +13,9 @@
 // and the entries in between. The delta is added modulo 2^32, so that shortening edits need no
 // signed form.
 //
-// Every edit first makes the room it needs (the only step that allocates) and then changes the
-// text, the index and the history with operations that cannot fail: an allocation failure leaves
-// everything as it was.
+// Every edit first takes all the memory it needs (the room in both gaps, the history's step) and
+// then changes the text, the index and the history with operations that cannot fail: an
+// allocation failure leaves everything as it was.
 #include "TextBuffer.h"
 
 #include <algorithm>

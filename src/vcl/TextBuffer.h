@@ -27,9 +27,7 @@ class TextBuffer {
     bool operator==(const Range&) const = default;
   };
 
-  // How an edit joins the undo history: typing at the end of the previous typing joins its step,
-  // as Backspace after Backspace and Delete after Delete do, until CloseUndoGroup; every other edit
-  // (a paste, a cut, a drop, Enter over a selection...) is a step of its own.
+  // How an edit joins the undo history (until CloseUndoGroup), as UndoHistory tells.
   using EditKind = UndoHistory::EditKind;
 
   // The longest text the buffer holds, and the largest file the document opens, so that every text
@@ -64,13 +62,13 @@ class TextBuffer {
   std::size_t Previous(std::size_t position) const;
 
   // ---- Editing ----------------------------------------------------------------------------------
-  // Replaces the whole text by `text`, taken without a copy while its spare capacity is no more
-  // than twice the room for edits that a grown gap leaves (a load's buffer); a text in a far larger
-  // buffer (cut at a NUL) is copied into one of its size, so that the buffer holds about what it
-  // keeps. The memory of the text before, its line index and the undo history is given back. False,
-  // with nothing changed, when the text is longer than kMaxLength; std::bad_alloc, with nothing
-  // changed, when the line index cannot be built. `text` holds no NUL (the caller cuts at the first
-  // one).
+  // Replaces the whole text by `text`, and gives back the memory of the text before, its line
+  // index and the undo history. `text` is taken without a copy, its spare capacity as the room for
+  // edits, unless that capacity is far more than the room an edit leaves (a text cut at a NUL in
+  // the buffer its whole file was read into): then it is copied into a buffer of its own size.
+  // False, with nothing changed, when the text is longer than kMaxLength; std::bad_alloc, with
+  // nothing changed, when there is no memory for the copy or the line index. `text` holds no NUL
+  // (the caller cuts at the first one).
   bool Assign(std::string text);
 
   // Replaces `range` by `bytes` as one edit of `kind`; gives the range the new bytes then take.
