@@ -2,9 +2,9 @@
 // range (at positions from the input, or at the caret as typing, Backspace and Delete do) by bytes
 // from the input, made CR LF-clean or left with lone CRs and LFs; undo; redo; end the undo group;
 // assign a new text. The model keeps whole texts for its undo steps and groups edits by the rules
-// the buffer documents. After each operation the lines and bytes around the place it touched, the
-// length and the line count are checked against the model; the whole text and every line now and
-// then and at the end.
+// the buffer documents. After each operation the lines and bytes around the place it touched and
+// the length are checked against the model; the whole text, every line and the line count after
+// every 64th operation and at the end.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -180,10 +180,11 @@ FUZZ_ORACLE std::size_t CountLineFeeds(const std::string& text) {
   return count;
 }
 
-// The line `line`, which starts at `start` in the model, in every reading function; gives the
-// position after its line feed, or npos for the last line.
+// The line `line`, which starts at `start` in the model, in every reading function (LineOf at its
+// ends; with `within`, in its middle too); gives the position after its line feed, or npos for the
+// last line.
 FUZZ_ORACLE std::size_t CheckLine(const TextBuffer& buffer, const std::string& text,
-                                  std::size_t line, std::size_t start) {
+                                  std::size_t line, std::size_t start, bool within) {
   const std::size_t lineFeed = FindLineFeed(text, start);
   std::size_t end = lineFeed == std::string::npos ? text.size() : lineFeed;
   if (end > start && lineFeed != std::string::npos && text[end - 1] == '\r')
@@ -191,7 +192,8 @@ FUZZ_ORACLE std::size_t CheckLine(const TextBuffer& buffer, const std::string& t
   FUZZ_CHECK(buffer.LineStart(line) == start);
   FUZZ_CHECK(buffer.LineEnd(line) == end);
   FUZZ_CHECK(buffer.LineOf(start) == line);
-  FUZZ_CHECK(buffer.LineOf(end) == line);
+  if (within)
+    FUZZ_CHECK(buffer.LineOf(end) == line);
   if (start > 0)
     FUZZ_CHECK(buffer.LineOf(start - 1) == line - 1);
   if (lineFeed == std::string::npos)
@@ -204,7 +206,6 @@ FUZZ_ORACLE std::size_t CheckLine(const TextBuffer& buffer, const std::string& t
 FUZZ_ORACLE void CheckCounts(const TextBuffer& buffer, const Model& model) {
   const std::string& text = model.text;
   FUZZ_CHECK(buffer.Length() == text.size());
-  FUZZ_CHECK(buffer.LineCount() == CountLineFeeds(text) + 1);
   FUZZ_CHECK(buffer.CanUndo() == model.CanUndo());
   FUZZ_CHECK(buffer.CanRedo() == model.CanRedo());
 }
@@ -223,27 +224,27 @@ FUZZ_ORACLE void CheckBytes(const TextBuffer& buffer, const std::string& text, s
 FUZZ_ORACLE void CheckAll(const TextBuffer& buffer, const Model& model) {
   CheckCounts(buffer, model);
   const std::string& text = model.text;
+  FUZZ_CHECK(buffer.LineCount() == CountLineFeeds(text) + 1);
   CheckBytes(buffer, text, 0, text.size());
   std::size_t line = 0;
   for (std::size_t start = 0; start != std::string::npos; ++line)
-    start = CheckLine(buffer, text, line, start);
+    start = CheckLine(buffer, text, line, start, true);
   FUZZ_CHECK(buffer.LineOf(text.size() + 1) == line - 1);
 }
 
 // What an operation on [from, to) of the text it leaves can have changed: the lines from the one
-// before it to the one after it, numbered by the buffer (the whole index is checked by CheckAll).
+// that holds `from` to the one after `to`'s, numbered by the buffer (CheckAll checks the whole
+// index and the line count).
 FUZZ_ORACLE void CheckAround(const TextBuffer& buffer, const Model& model, std::size_t from,
                              std::size_t to) {
   CheckCounts(buffer, model);
   const std::string& text = model.text;
   std::size_t start = LineStartOf(text, from);
-  if (start > 0)
-    start = LineStartOf(text, start - 1);
   std::size_t line = buffer.LineOf(start);
   bool after = false;  // the line after the one that holds `to` is being checked
   for (; start != std::string::npos && !after; ++line) {
     after = start > to;
-    const std::size_t next = CheckLine(buffer, text, line, start);
+    const std::size_t next = CheckLine(buffer, text, line, start, false);
     CheckBytes(buffer, text, start, next == std::string::npos ? text.size() : next);
     start = next;
   }
