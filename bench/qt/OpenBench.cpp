@@ -592,7 +592,7 @@ void DriveMemory(const std::filesystem::path& folder, std::size_t mib, std::chro
         {"lumtex_qt_open_bench", "--lumtex-memory", "whole.txt", cut.name, std::to_string(kept)},
         folder, limit);
     std::filesystem::remove(folder / cut.name);
-    std::fprintf(stderr, "memory, %s%s%s\n", cut.label,
+    std::fprintf(stderr, "memory, %zu MiB, %s%s%s\n", mib, cut.label,
                  run.failure.empty() ? "" : ": failed: ", run.failure.c_str());
     std::printf("{\"memory\": \"%s\", \"mib\": %zu, \"kept_mib\": %.3f, \"lumtex\": %s}\n",
                 cut.label, mib, static_cast<double>(kept) / bench::kMiB, Summary({run}).c_str());
@@ -603,8 +603,10 @@ void DriveMemory(const std::filesystem::path& folder, std::size_t mib, std::chro
 
 int Drive(const std::map<std::string, int>& runsOf, std::chrono::seconds limit) {
   const support::TempFolder folder;
-  if (runsOf.contains("memory"))
-    DriveMemory(folder.Path(), 256, limit);
+  if (runsOf.contains("memory")) {
+    for (const std::size_t mib : {16, 256})
+      DriveMemory(folder.Path(), mib, limit);
+  }
   for (const BenchFile& file : kFiles) {
     const auto chosen = runsOf.find(file.key);
     if (chosen == runsOf.end())

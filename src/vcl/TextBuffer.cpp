@@ -20,7 +20,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -35,6 +40,18 @@ constexpr std::size_t kMinIndexGap = 256;
 
 std::size_t RoomFor(std::size_t length) {
   return std::max(length / 16, kMinGap);
+}
+
+// Hands the memory of a text that went back to the system. glibc keeps a freed block that is
+// smaller than its mmap threshold in its heap, and raises that threshold (up to 32 MiB) each time
+// a mapped block is freed: after New, a text of a few MiB would otherwise stay resident.
+void GiveBack(std::size_t freed) {
+#ifdef __GLIBC__
+  if (freed >= std::size_t{1} << 20)
+    malloc_trim(0);
+#else
+  static_cast<void>(freed);
+#endif
 }
 
 // ---- Finding line feeds ------------------------------------------------------------------------
@@ -238,8 +255,10 @@ std::size_t TextBuffer::Previous(std::size_t position) const {
 bool TextBuffer::Assign(std::string text) {
   if (text.size() > kMaxLength)
     return false;
+  std::size_t freed = HeldBytes();
   const std::size_t length = text.size();
   if (text.capacity() - length > 2 * RoomFor(length)) {
+    freed += text.capacity();
     std::string fitted;
     fitted.reserve(length + RoomFor(length));
     fitted.append(text);
@@ -258,6 +277,7 @@ bool TextBuffer::Assign(std::string text) {
   step_ = 0;
   delta_ = 0;
   history_.Clear();
+  GiveBack(freed);
   return true;
 }
 
