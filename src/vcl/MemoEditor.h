@@ -37,9 +37,6 @@ class MemoEditor {
   using Range = TextBuffer::Range;
   using EditKind = TextBuffer::EditKind;
 
-  // The longest text the editor takes by default: what a file may hold to be opened again.
-  static constexpr std::size_t kDefaultMaxLength = (std::size_t{1} << 31) - 1;
-
   // What the view does when the editor changes. The hooks run after the change, except
   // TextChanging, which runs before the bytes of `going` give way: to an edit, an undo or a redo
   // (TextChanged follows), or to a whole new text (TextReplaced follows). None may throw: a view
@@ -204,7 +201,7 @@ class MemoEditor {
   Advances advances_;
   LineMeasure measure_{text_, advances_};
   View* view_ = nullptr;
-  std::size_t maxLength_ = kDefaultMaxLength;
+  std::size_t maxLength_ = TextBuffer::kMaxLength;  // what a file may hold to be opened again
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;
   std::optional<Fixed> wantedX_;  // the x that Up and Down keep to

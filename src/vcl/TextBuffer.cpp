@@ -342,9 +342,7 @@ void TextBuffer::CloseUndoGroup() {
 }
 
 void TextBuffer::ForgetHistory() {
-  undo_ = {};
-  redo_ = {};
-  groupOpen_ = false;
+  history_.Clear();
 }
 
 bool TextBuffer::CanUndo() const {
@@ -369,7 +367,8 @@ TextBuffer::Range TextBuffer::UndoRange() const {
 }
 
 TextBuffer::EditKind TextBuffer::UndoKind() const {
-  return undo_.empty() ? EditKind::Other : undo_.back().kind;
+  const UndoHistory::Step* const step = history_.Next(false);
+  return step == nullptr ? EditKind::Other : step->kind;
 }
 
 TextBuffer::Range TextBuffer::RedoRange() const {
