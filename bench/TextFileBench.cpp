@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchText.h"
+#include "BenchTiming.h"
 #include "CodePage1250.h"
 #include "FileAccess.h"
 #include "HeadlessScript.h"
@@ -36,80 +37,8 @@ namespace {
 using bench::Breaks;
 using bench::kMiB;
 using bench::MakeText;
-
-// ---- Timing ------------------------------------------------------------------------------------
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsOf(const std::function<void()>& work) {
-  const Clock::time_point start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void ReadIntoNewBuffer(const std::filesystem::path& path) {
-  const file_access::FileHandle file = file_access::OpenForReading(path);
-  const std::size_t size = file_access::FileSize(file);
-  std::unique_ptr<char[]> bytes(new char[size]);
-  benchmark::DoNotOptimize(file_access::ReadBytes(file, bytes.get(), size));
-}
-
-// The best times of an operation and of its baselines, each baseline run right after each run of
-// the operation, so that a machine whose load changes affects both alike.
-class Timings {
- public:
-  Timings(std::size_t outputBytes, const std::filesystem::path& file)
-      : outputBytes_(outputBytes), file_(file), from_(outputBytes, 'a'), to_(outputBytes, 'b') {}
-
-  void Add(double seconds) {
-    work_ = std::min(work_, seconds);
-    memcpy_ = std::min(memcpy_, SecondsOf([&] {
-                         std::memcpy(to_.data(), from_.data(), outputBytes_);
-                         benchmark::DoNotOptimize(to_.data());
-                       }));
-    memcpyNew_ = std::min(memcpyNew_, SecondsOf([&] {
-                            std::unique_ptr<char[]> to(new char[outputBytes_]);
-                            std::memcpy(to.get(), from_.data(), outputBytes_);
-                            benchmark::DoNotOptimize(to.get());
-                          }));
-    if (!file_.empty())
-      read_ = std::min(read_, SecondsOf([&] { ReadIntoNewBuffer(file_); }));
-  }
-
-  void SetCounters(benchmark::State& state, std::size_t inputBytes) const {
-    state.counters["best_ms"] = work_ * 1e3;
-    state.counters["MB_per_s"] = static_cast<double>(inputBytes) / 1e6 / work_;
-    state.counters["x_memcpy"] = work_ / memcpy_;
-    state.counters["x_memcpy_new"] = work_ / memcpyNew_;
-    if (!file_.empty())
-      state.counters["x_read"] = work_ / read_;
-  }
-
- private:
-  std::size_t outputBytes_;
-  std::filesystem::path file_;
-  std::vector<char> from_;
-  std::vector<char> to_;
-  double work_ = 1e9;
-  double memcpy_ = 1e9;
-  double memcpyNew_ = 1e9;
-  double read_ = 1e9;
-};
-
-// Times `work` in every iteration, after an untimed `prepare`, and sets the counters of its best
-// run against the baselines: `outputBytes` for the memcpy ones, `file` (if any) for the read.
-void Measure(benchmark::State& state, std::size_t inputBytes, std::size_t outputBytes,
-             const std::function<void()>& prepare, const std::function<void()>& work,
-             const std::filesystem::path& file = {}) {
-  Timings timings(outputBytes, file);
-  for (auto _ : state) {
-    prepare();
-    const double seconds = SecondsOf(work);
-    state.SetIterationTime(seconds);
-    timings.Add(seconds);
-  }
-  timings.SetCounters(state, inputBytes);
-}
+using bench::Measure;
+using bench::ReadIntoNewBuffer;
 
 // ---- Benchmarks --------------------------------------------------------------------------------
 

@@ -2,7 +2,9 @@
 #include "LineMeasure.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -29,15 +31,46 @@ Spot LineMeasure::At(std::size_t start, std::size_t end, Fixed x, bool nearest) 
   return at;
 }
 
-void LineMeasure::Edited(std::size_t position) {
-  std::erase_if(lines_, [position](const Checkpoints& line) { return line.start > position; });
-  for (Checkpoints& line : lines_)
-    line.xs.resize(std::min(line.xs.size(), (position - line.start) / kStride + 1));
+void LineMeasure::Editing(TextBuffer::Range going) {
+  going_ = going;
+  goingBreaks_ = text_.LineOf(going.from) != text_.LineOf(going.to);
+}
+
+// Lines after the edit keep their checkpoints, at their new place, and the lines in the bytes that
+// went lose theirs. The line of the edit keeps those before it, and those after it too unless the
+// edit took away or put in a line feed. Short of memory, no line is measured any more.
+void LineMeasure::Edited(TextBuffer::Range placed) noexcept {
+  const std::size_t from = placed.from, goneTo = going_.to;
+  const bool breaks = goingBreaks_ || text_.LineOf(placed.from) != text_.LineOf(placed.to);
+  std::erase_if(lines_,
+                [&](const Checkpoints& line) { return line.start > from && line.start < goneTo; });
+  try {
+    for (Checkpoints& line : lines_) {
+      if (line.start > from)
+        line.start = line.start - goneTo + placed.to;
+      else if (breaks)
+        std::erase_if(line.points,
+                      [&](const Checkpoint& point) { return point.offset > from - line.start; });
+      else
+        Remeasure(line, placed, goneTo);
+    }
+  } catch (const std::bad_alloc&) {
+    Clear();
+  }
 }
 
 Fixed LineMeasure::Across(std::size_t from, std::size_t to, Fixed x) const {
   const auto [first, second] = text_.Pieces(from, to);
   return advances_.Across(second, advances_.Across(first, x));
+}
+
+// The checkpoint at `offset` into the line at `start`, measured from the checkpoint `from`.
+LineMeasure::Checkpoint LineMeasure::Walk(std::size_t start, const Checkpoint& from,
+                                          std::size_t offset) const {
+  const auto [first, second] = text_.Pieces(start + from.offset, start + offset);
+  const bool tab =
+      first.find('\t') != std::string_view::npos || second.find('\t') != std::string_view::npos;
+  return {offset, Across(start + from.offset, start + offset, from.x), tab};
 }
 
 // The last checkpoint at or before `offset` bytes into the line, the line's start for a short
@@ -46,11 +79,13 @@ Spot LineMeasure::CheckpointBefore(std::size_t start, std::size_t offset) {
   if (offset < kStride)
     return {start, 0};
   try {
-    std::vector<Fixed>& xs = CheckpointsOf(start);
-    const std::size_t wanted = offset / kStride;
-    while (xs.size() <= wanted)
-      Extend(start, xs);
-    return {start + wanted * kStride, xs[wanted]};
+    Checkpoints& line = CheckpointsOf(start);
+    while (line.points.back().offset + kStride <= offset)
+      Extend(line);
+    const auto after = std::upper_bound(
+        line.points.begin(), line.points.end(), offset,
+        [](std::size_t wanted, const Checkpoint& point) { return wanted < point.offset; });
+    return {start + std::prev(after)->offset, std::prev(after)->x};
   } catch (const std::bad_alloc&) {
     Clear();
     return {start, 0};
@@ -62,13 +97,14 @@ Spot LineMeasure::CheckpointAtX(std::size_t start, std::size_t end, Fixed x) {
   if (end - start < kStride)
     return {start, 0};
   try {
-    std::vector<Fixed>& xs = CheckpointsOf(start);
-    while (xs.back() <= x && start + xs.size() * kStride <= end)
-      Extend(start, xs);
-    const std::size_t k =
-        static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
-    const std::size_t at = k == 0 ? 0 : k - 1;
-    return {start + at * kStride, xs[at]};
+    Checkpoints& line = CheckpointsOf(start);
+    while (line.points.back().x <= x && line.points.back().offset + kStride <= end - start)
+      Extend(line);
+    const auto after =
+        std::upper_bound(line.points.begin(), line.points.end(), x,
+                         [](Fixed wanted, const Checkpoint& point) { return wanted < point.x; });
+    const Checkpoint& at = after == line.points.begin() ? *after : *std::prev(after);
+    return {start + at.offset, at.x};
   } catch (const std::bad_alloc&) {
     Clear();
     return {start, 0};
@@ -76,21 +112,68 @@ Spot LineMeasure::CheckpointAtX(std::size_t start, std::size_t end, Fixed x) {
 }
 
 // Adds the next checkpoint; the caller sees that it lies within the line.
-void LineMeasure::Extend(std::size_t start, std::vector<Fixed>& xs) const {
-  const std::size_t from = start + (xs.size() - 1) * kStride;
-  xs.push_back(Across(from, from + kStride, xs.back()));
+void LineMeasure::Extend(Checkpoints& line) const {
+  const Checkpoint last = line.points.back();
+  line.points.push_back(Walk(line.start, last, last.offset + kStride));
 }
 
 // The checkpoints of the line at `start`, made the most recently used.
-std::vector<Fixed>& LineMeasure::CheckpointsOf(std::size_t start) {
+LineMeasure::Checkpoints& LineMeasure::CheckpointsOf(std::size_t start) {
   auto found = std::find_if(lines_.begin(), lines_.end(),
                             [start](const Checkpoints& line) { return line.start == start; });
   if (found == lines_.end()) {
     if (lines_.size() == kCachedLines)
       lines_.erase(lines_.begin());
-    lines_.push_back({start, {0}});
+    lines_.push_back({start, {{0, 0, false}}});
   } else {
     std::rotate(found, found + 1, lines_.end());
   }
-  return lines_.back().xs;
+  return lines_.back();
+}
+
+// Within the line, the bytes from `placed.from` to `goneTo` gave way to those of `placed`, and no
+// line feed came or went. The checkpoints in the bytes that went go; fresh ones are measured over
+// the new bytes up to the first checkpoint after them, which moves with its bytes as all later ones
+// do. Their x moves by what the edit changed: by the same amount up to the first tab after the
+// edit, and from there on by what it changed at the checkpoint after that tab (a whole number of
+// tab stops, which no later byte changes).
+void LineMeasure::Remeasure(Checkpoints& line, TextBuffer::Range placed, std::size_t goneTo) const {
+  std::vector<Checkpoint>& points = line.points;
+  const std::size_t from = placed.from - line.start, gone = goneTo - line.start;
+  const auto after = std::upper_bound(
+      points.begin(), points.end(), from,
+      [](std::size_t offset, const Checkpoint& point) { return offset < point.offset; });
+  const auto kept = std::lower_bound(
+      after, points.end(), gone,
+      [](const Checkpoint& point, std::size_t offset) { return point.offset < offset; });
+  const auto afterIndex = static_cast<std::size_t>(after - points.begin());
+  const auto keptIndex = static_cast<std::size_t>(kept - points.begin());
+  if (kept == points.end()) {
+    points.erase(after, points.end());
+    return;
+  }
+  for (std::size_t k = keptIndex; k < points.size(); ++k)
+    points[k].offset = points[k].offset - gone + (placed.to - line.start);
+  std::vector<Checkpoint> fresh;
+  Checkpoint last = points[afterIndex - 1];
+  while (last.offset + kStride < points[keptIndex].offset) {
+    last = Walk(line.start, last, last.offset + kStride);
+    fresh.push_back(last);
+  }
+  const Checkpoint first = Walk(line.start, last, points[keptIndex].offset);
+  Fixed shift = first.x - points[keptIndex].x;
+  points[keptIndex] = first;
+  points.erase(points.begin() + static_cast<std::ptrdiff_t>(afterIndex),
+               points.begin() + static_cast<std::ptrdiff_t>(keptIndex));
+  points.insert(points.begin() + static_cast<std::ptrdiff_t>(afterIndex), fresh.begin(),
+                fresh.end());
+  for (std::size_t k = afterIndex + fresh.size() + 1; k < points.size() && shift != 0; ++k) {
+    if (shift % kTabStop == 0 || !points[k].tabBefore) {
+      points[k].x += shift;
+      continue;
+    }
+    const Checkpoint walked = Walk(line.start, points[k - 1], points[k].offset);
+    shift = walked.x - points[k].x;
+    points[k] = walked;
+  }
 }

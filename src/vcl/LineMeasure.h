@@ -37,9 +37,10 @@ struct Spot {
 };
 
 // x offsets within lines. A short line is measured from its start; a long line from the nearest
-// of its checkpoints, the x at every few thousandth byte, kept for the last few long lines used.
-// So drawing the visible part of a long line, or its caret, never walks the whole line; an edit
-// keeps the checkpoints before it.
+// of its checkpoints, the x every few thousand bytes, kept for the last few long lines used. So
+// drawing the visible part of a long line, or its caret, never walks the whole line. An edit
+// within a line keeps its checkpoints: those after the edit move with the bytes they stand on and
+// their x by what the edit changed (a walk of the edit and of the few thousand bytes around it).
 class LineMeasure {
  public:
   LineMeasure(const TextBuffer& text, const Advances& advances)
@@ -52,25 +53,39 @@ class LineMeasure {
   // nearest to x; otherwise the character whose extent holds x (the line's end past its last).
   Spot At(std::size_t start, std::size_t end, Fixed x, bool nearest);
 
-  // The text changed from `position` on: x offsets after it are no longer known.
-  void Edited(std::size_t position);
+  // The bytes of `going` are about to give way, and have given way to those of `placed` (which
+  // starts where `going` did).
+  void Editing(TextBuffer::Range going);
+  void Edited(TextBuffer::Range placed) noexcept;
 
   // No line is measured yet: after the whole text or the advances changed.
   void Clear() { lines_.clear(); }
 
  private:
+  // The x at `offset` bytes into the line, and whether a tab lies between the checkpoint before
+  // and this one (after it, x no longer moves by what an edit before it changed).
+  struct Checkpoint {
+    std::size_t offset;
+    Fixed x;
+    bool tabBefore;
+  };
+  // A line's checkpoints, the first at its start, at most kStride bytes apart.
   struct Checkpoints {
     std::size_t start;
-    std::vector<Fixed> xs;  // xs[k]: the x at start + k * kStride
+    std::vector<Checkpoint> points;
   };
 
   Fixed Across(std::size_t from, std::size_t to, Fixed x) const;
+  Checkpoint Walk(std::size_t start, const Checkpoint& from, std::size_t offset) const;
   Spot CheckpointBefore(std::size_t start, std::size_t offset);
   Spot CheckpointAtX(std::size_t start, std::size_t end, Fixed x);
-  void Extend(std::size_t start, std::vector<Fixed>& xs) const;
-  std::vector<Fixed>& CheckpointsOf(std::size_t start);
+  void Extend(Checkpoints& line) const;
+  Checkpoints& CheckpointsOf(std::size_t start);
+  void Remeasure(Checkpoints& line, TextBuffer::Range placed, std::size_t goneTo) const;
 
   const TextBuffer& text_;
   const Advances& advances_;
   std::vector<Checkpoints> lines_;
+  TextBuffer::Range going_;   // what the edit under way takes away
+  bool goingBreaks_ = false;  // and whether a line feed is among it
 };

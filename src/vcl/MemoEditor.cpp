@@ -165,13 +165,16 @@ void MemoEditor::Place(std::size_t anchor, std::size_t caret, bool keepWantedX, 
     wantedX_.reset();
   if (moved && !byEdit)
     text_.CloseUndoGroup();
-  if (selectionChanged && HasSelection()) {
-    offered_ = Selection();
-    offeredCopy_.reset();
-    if (!pressed_)
-      Hooks().OfferSelection();
-  }
+  if (selectionChanged && HasSelection())
+    OfferSelection();
   Hooks().CaretMoved(moved, selectionChanged);
+}
+
+void MemoEditor::OfferSelection() {
+  offered_ = Selection();
+  offeredCopy_.reset();
+  if (!pressed_)
+    Hooks().OfferSelection();
 }
 
 // ---- Measuring ----------------------------------------------------------------------------------
@@ -313,9 +316,10 @@ void MemoEditor::Edit(Range range, std::string_view bytes, EditKind kind) {
 Range MemoEditor::Apply(Range going, const std::function<Range()>& change) {
   KeepOffered(going);
   Hooks().TextChanging(going);
+  measure_.Editing(going);
   const Range placed = change();
   ShiftOffered(going, placed);
-  measure_.Edited(placed.from);
+  measure_.Edited(placed);
   Hooks().TextChanged(placed);
   return placed;
 }
@@ -329,12 +333,18 @@ void MemoEditor::UndoOrRedo(bool undo) {
   const EditKind kind = undo ? text_.UndoKind() : EditKind::Other;
   const Range placed = Apply(undo ? text_.UndoRange() : text_.RedoRange(),
                              [&] { return undo ? text_.Undo() : text_.Redo(); });
+  // The text put back after a cut or a typing over a selection is selected: a new selection, also
+  // where the selection stood before. After Backspace or Delete the caret goes back where the keys
+  // found it.
+  const bool same = placed == Selection();
   if (kind == EditKind::DeleteBack)
     Select(placed.to, placed.to);
   else if (kind == EditKind::DeleteForward)
     Select(placed.from, placed.from);
   else
     Select(placed.from, placed.to);
+  if (same && HasSelection())
+    OfferSelection();
 }
 
 void MemoEditor::Copy() {

@@ -183,6 +183,7 @@ class MemoEditor {
   static void ReportEditFailure() noexcept;
   View& Hooks() const;
   void Place(std::size_t anchor, std::size_t caret, bool keepWantedX, bool byEdit);
+  void OfferSelection();
   void MoveTo(std::size_t position, bool extend, bool keepWantedX = false) {
     Place(extend ? anchor_ : position, position, keepWantedX, false);
   }

@@ -1,6 +1,7 @@
 #include "Words.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace words {
@@ -33,8 +34,36 @@ constexpr std::array<Kind, 256> MakeKinds() {
 
 constexpr std::array<Kind, 256> kKinds = MakeKinds();
 
+Kind KindOf(char byte) {
+  return kKinds[static_cast<unsigned char>(byte)];
+}
+
 Kind KindAt(const TextBuffer& text, std::size_t position) {
-  return kKinds[static_cast<unsigned char>(text.At(position))];
+  return KindOf(text.At(position));
+}
+
+// The end of the run of bytes of `kind` that goes on from `position`, and the start of the one
+// that ends there: a walk over the buffer's pieces, for runs of many MiB.
+std::size_t RunEnd(const TextBuffer& text, std::size_t position, Kind kind) {
+  const auto [first, second] = text.Pieces(position, text.Length());
+  for (const std::string_view piece : {first, second})
+    for (const char byte : piece) {
+      if (KindOf(byte) != kind)
+        return position;
+      ++position;
+    }
+  return position;
+}
+
+std::size_t RunStart(const TextBuffer& text, std::size_t position, Kind kind) {
+  const auto [first, second] = text.Pieces(0, position);
+  for (const std::string_view piece : {second, first})
+    for (auto byte = piece.rbegin(); byte != piece.rend(); ++byte) {
+      if (KindOf(*byte) != kind)
+        return position;
+      --position;
+    }
+  return position;
 }
 
 // Whether a word or a run of marks starts at `position`.
@@ -55,26 +84,19 @@ std::size_t NextWordStart(const TextBuffer& text, std::size_t position) {
   if (kind == Kind::Break)
     return text.Next(position);
   if (kind != Kind::Blank)
-    while (position < end && KindAt(text, position) == kind)
-      ++position;
-  while (position < end && KindAt(text, position) == Kind::Blank)
-    ++position;
-  return position;
+    position = RunEnd(text, position, kind);
+  return RunEnd(text, position, Kind::Blank);
 }
 
 std::size_t PreviousWordStart(const TextBuffer& text, std::size_t position) {
   position = text.Snap(position);
-  std::size_t at = position;
-  while (at > 0 && KindAt(text, at - 1) == Kind::Blank)
-    --at;
+  const std::size_t at = RunStart(text, position, Kind::Blank);
   if (at == 0)
     return 0;
   const Kind kind = KindAt(text, at - 1);
   if (kind == Kind::Break)
     return at == position ? text.Previous(at) : at;
-  while (at > 0 && KindAt(text, at - 1) == kind)
-    --at;
-  return at;
+  return RunStart(text, at, kind);
 }
 
 TextBuffer::Range WordAt(const TextBuffer& text, std::size_t position) {
@@ -85,12 +107,7 @@ TextBuffer::Range WordAt(const TextBuffer& text, std::size_t position) {
     --position;
   }
   const Kind kind = KindAt(text, position);
-  TextBuffer::Range word{position, position + 1};
-  while (word.from > 0 && KindAt(text, word.from - 1) == kind)
-    --word.from;
-  while (word.to < text.Length() && KindAt(text, word.to) == kind)
-    ++word.to;
-  return word;
+  return {RunStart(text, position, kind), RunEnd(text, position, kind)};
 }
 
 TextBuffer::Range ReadingWordAt(const TextBuffer& text, std::size_t position) {

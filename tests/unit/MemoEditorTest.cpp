@@ -344,6 +344,29 @@ TEST(MemoEditorTest, OffersTheTextSelectedLastUntilAnotherSelectionReplacesIt) {
   EXPECT_EQ(editor.OfferedBytes(), "") << "the text it was in is gone";
 }
 
+// An undo or a redo selects the text it put back, and offers it, also where the selection stood
+// before: the offer is what the screen shows selected.
+TEST(MemoEditorTest, OffersTheTextThatAnUndoOrARedoSelects) {
+  Fixture fixture;
+  MemoEditor& editor = fixture.editor;
+  fixture.Start("|abcdef");
+  for (int key = 0; key < 3; ++key)
+    editor.Key(vk::kDelete, {});
+  editor.Select(0, 3);
+  EXPECT_EQ(editor.OfferedBytes(), "def");
+  editor.Key('Z', kCtrl);
+  EXPECT_EQ(Marks(editor), "^abc|def");
+  EXPECT_EQ(editor.OfferedBytes(), "abc") << "an undo where the selection stood";
+
+  fixture.Start("one ^two|");
+  editor.MoveSelectionTo(0, false);
+  editor.Key('Z', kCtrl);
+  EXPECT_EQ(Marks(editor), "^one two|");
+  editor.Key('Y', kCtrl);
+  EXPECT_EQ(Marks(editor), "^twoone |");
+  EXPECT_EQ(editor.OfferedBytes(), "twoone ") << "a redo where the undo's selection stood";
+}
+
 // An edit that would make the text longer than it may be is refused as a whole.
 TEST(MemoEditorTest, RefusesAnEditPastTheLongestText) {
   Fixture fixture;
