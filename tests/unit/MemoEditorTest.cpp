@@ -349,9 +349,8 @@ TEST(MemoEditorTest, OffersTheTextSelectedLastUntilAnotherSelectionReplacesIt) {
 TEST(MemoEditorTest, OffersTheTextThatAnUndoOrARedoSelects) {
   Fixture fixture;
   MemoEditor& editor = fixture.editor;
-  fixture.Start("|abcdef");
-  for (int key = 0; key < 3; ++key)
-    editor.Key(vk::kDelete, {});
+  fixture.Start("^abc|def");
+  editor.Key('X', kCtrl);
   editor.Select(0, 3);
   EXPECT_EQ(editor.OfferedBytes(), "def");
   editor.Key('Z', kCtrl);
