@@ -59,8 +59,9 @@ as_wine_user() {
   )
   system_fonts || environment+=(FONTCONFIG_FILE="$LUMTEX_ROOT/scripts/lib/wine-fonts.conf")
   local name
-  for name in $(compgen -e); do # the tests' own settings
-    [[ $name == LUMTEX_* ]] && environment+=("$name=${!name}")
+  for name in $(compgen -e); do # the tests' own settings, and the run's default printer
+    [[ $name == LUMTEX_* || $name == PRINTER || $name == LPDEST ]] &&
+      environment+=("$name=${!name}")
   done
   if switches_user; then
     runuser -u "$LUMTEX_WINE_USER" -- env -i PATH="$PATH" "${environment[@]}" "$@"

@@ -1,3 +1,5 @@
+// The common half of components and line lists: owned components' removal, and a line list's
+// clearing and update count.
 #include "Classes.h"
 
 #include <algorithm>

@@ -30,10 +30,10 @@
 
 namespace drive {
 
-// ---- The session
-// --------------------------------------------------------------------------------- Steps reach the
-// program's thread as queued calls on the application object, posted only while its event loop
-// runs: from its creation until the loop is about to end.
+// ---- The session --------------------------------------------------------------------------------
+
+// Steps reach the program's thread as queued calls on the application object, posted only while its
+// event loop runs: from its creation until the loop is about to end.
 
 namespace {
 
@@ -133,8 +133,7 @@ int RunWithUser(const std::function<void()>& user) {
   return exitCode;
 }
 
-// ---- Reading the program
-// -------------------------------------------------------------------------
+// ---- Reading the program ------------------------------------------------------------------------
 
 QWidget* MainWindow() {
   return OnGui([] { return static_cast<QWidget*>(::MainWindow()); }).value_or(nullptr);
@@ -190,8 +189,7 @@ QColor ScreenPixel(QWidget* widget, QPoint point) {
       .value_or(QColor());
 }
 
-// ---- Input
-// ---------------------------------------------------------------------------------------
+// ---- Input --------------------------------------------------------------------------------------
 
 namespace {
 
@@ -299,8 +297,7 @@ void PressLetter(char letter, Qt::KeyboardModifiers modifiers) {
   Input([letter, modifiers] { QTest::keyClick(InputWindow(), letter, modifiers); });
 }
 
-// ---- Dialogs and boxes
-// ---------------------------------------------------------------------------
+// ---- Dialogs and boxes --------------------------------------------------------------------------
 
 QWidget* WaitForModalWidget(const char* className) {
   QWidget* found = nullptr;
@@ -367,8 +364,7 @@ void ChooseFile(const QString& caption, const std::filesystem::path& file) {
   EnterFileName(WaitForModal<QFileDialog>(), file);
 }
 
-// ---- Bytes
-// ---------------------------------------------------------------------------------------
+// ---- Bytes --------------------------------------------------------------------------------------
 
 std::string Windows1250(const QString& text) {
   std::string bytes(static_cast<std::size_t>(text.size()), '\0');

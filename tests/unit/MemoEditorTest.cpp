@@ -47,7 +47,7 @@ std::string Marks(const MemoEditor& editor) {
   return text;
 }
 
-// ---- The table of actions
+// ---- The table of actions -----------------------------------------------------------------------
 
 struct Key {
   std::uint16_t key;

@@ -1,5 +1,7 @@
-// The headless backend: an in-memory peer for every control, boxes and dialogs that answer from
-// the test's script and record what they showed, and a run loop over a queue of events.
+// The headless backend. Implemented here: an in-memory peer for every control, the edit area
+// holding the common editor (MemoEditor); boxes and dialogs that answer from the test's script
+// (HeadlessScript.h) and record what they showed; a printer that records its pages; a run loop
+// over a queue of events that the test posts. Everything else is the common half's.
 //
 // Sections: script state; boxes; dialogs; the printer; edit area and button; form and window
 // creation; application and run loop; colours.
