@@ -95,9 +95,19 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(NewPeer(*this)) {}
 
 TForm::~TForm() = default;
 
+void TForm::CreateHandle() {
+  if (!HasWindow())
+    DoCreateHandle();
+}
+
 void TForm::Show() {
   CreateHandle();
   DoShow();
+}
+
+void TForm::Hide() {
+  if (HasWindow())
+    DoHide();
 }
 
 void TForm::ScaleFontToScreen(int dpi) {
@@ -144,6 +154,13 @@ TApplication::~TApplication() {
   }
   if (Application == this)
     Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (!mainForm_)
+    return;
+  RunLoop();
+  terminated_ = true;
 }
 
 void TApplication::AdoptForm(TForm& form) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -201,7 +202,8 @@ TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
 // shortest folder at hand: Wine's file dialog overflows on a longer one. (The unit tests save to
 // a longer path under Wine.)
 TEST_F(FaultTest, SaveAsAndSaveToANameOf250Characters) {
-  const std::wstring start = L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  // Wine's process ids repeat from one prefix to the next: a random part keeps two runs apart.
+  const std::wstring start = L"lumtex-e2e-" + std::to_wstring(std::random_device()()) + L"-";
   const auto file =
       e2e::FromLinuxPath("/tmp") / (start + std::wstring(246 - start.size(), L'n') + L".txt");
   ASSERT_EQ(file.filename().native().size(), 250u);

@@ -539,10 +539,10 @@ class TextBeyondMemory : public TStrings {
  public:
   std::size_t TextLength() const override { return 1; }
   std::string Text() const override { throw std::bad_alloc(); }
-  bool SetText(std::string) override { return true; }
   void TakeAsLoaded() override {}
 
  protected:
+  bool DoSetText(std::string) override { return true; }
   void SetUpdateState(bool) override {}
 };
 

@@ -304,7 +304,7 @@ namespace {
 void CreateWindowOrFail() {
   int& before = TheScript().windowsBeforeFailure;
   if (before >= 0 && before-- == 0)
-    throw Exception("Error creating window");
+    throw EWindowCreationError();
 }
 
 }  // namespace
@@ -313,9 +313,11 @@ PeerPtr<TForm::Peer> TForm::NewPeer(TForm&) {
   return MakePeer<Peer>();
 }
 
-void TForm::CreateHandle() {
-  if (peer_->created)
-    return;
+bool TForm::HasWindow() const {
+  return peer_->created;
+}
+
+void TForm::DoCreateHandle() {
   CreateWindowOrFail();
   peer_->created = true;
   // Each child control has a window of its own.
@@ -327,7 +329,7 @@ void TForm::DoShow() {
   peer_->visible = true;
 }
 
-void TForm::Hide() {
+void TForm::DoHide() {
   peer_->visible = false;
 }
 
@@ -351,9 +353,8 @@ TProgramNaming PlatformProgramNaming() {
 // There is no pointer to capture.
 void ReleasePointerCapture() {}
 
-void TApplication::Run() {
-  if (mainForm_)
-    mainForm_->Show();
+void TApplication::RunLoop() {
+  mainForm_->Show();
   auto& events = TheScript().events;
   while (!terminated_ && !events.empty()) {
     std::function<void()> event = std::move(events.front());
