@@ -193,13 +193,20 @@ QColor ScreenPixel(QWidget* widget, QPoint point) {
 
 namespace {
 
-// The window that input goes to: the one with the focus, else the modal dialog or the main window.
+// The window that input goes to, as the user's would: an open popup, else the modal dialog, else
+// the window with the focus, else the main window. The modal dialog comes before the focus:
+// the window system makes a new dialog the focus window only a while after it shows (on a busy
+// machine, many steps later), and until then the focus window is the one the dialog blocks, which
+// drops every key.
 QWindow* InputWindow() {
+  QWidget* target = QApplication::activePopupWidget();
+  if (!target)
+    target = QApplication::activeModalWidget();
+  if (target)
+    return target->windowHandle();
   if (QWindow* focus = QGuiApplication::focusWindow())
     return focus;
-  QWidget* target = QApplication::activeModalWidget();
-  if (!target)
-    target = ::MainWindow();
+  target = ::MainWindow();
   return target ? target->windowHandle() : nullptr;
 }
 
@@ -299,6 +306,25 @@ void PressLetter(char letter, Qt::KeyboardModifiers modifiers) {
 
 // ---- Dialogs and boxes --------------------------------------------------------------------------
 
+namespace {
+
+std::string ModalClassName() {
+  return OnGui([] {
+           QWidget* modal = QApplication::activeModalWidget();
+           return std::string(modal ? modal->metaObject()->className() : "none");
+         })
+      .value_or("ended");
+}
+
+// A message box or the notice box: a dialog that is none of the standard ones (file, colour,
+// print), each of which is a QDialog too.
+bool IsBox(const QWidget* dialog) {
+  return dialog->inherits("QDialog") && !dialog->inherits("QFileDialog") &&
+         !dialog->inherits("QColorDialog") && !dialog->inherits("QPrintDialog");
+}
+
+}  // namespace
+
 QWidget* WaitForModalWidget(const char* className) {
   QWidget* found = nullptr;
   WaitUntil([&found, className] {
@@ -307,17 +333,19 @@ QWidget* WaitForModalWidget(const char* className) {
       found = modal;
     return found != nullptr;
   });
-  EXPECT_NE(found, nullptr) << "no " << className << " opened; modal: "
-                            << OnGui([] {
-                                 QWidget* modal = QApplication::activeModalWidget();
-                                 return std::string(modal ? modal->metaObject()->className()
-                                                          : "none");
-                               }).value_or("ended");
+  EXPECT_NE(found, nullptr) << "no " << className << " opened; modal: " << ModalClassName();
   return found;
 }
 
 Box WaitForBox() {
-  QWidget* box = WaitForModalWidget("QDialog");
+  QWidget* box = nullptr;
+  WaitUntil([&box] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && IsBox(modal))
+      box = modal;
+    return box != nullptr;
+  });
+  EXPECT_NE(box, nullptr) << "no box opened; modal: " << ModalClassName();
   if (!box)
     return {};
   return OnGui([box] {

@@ -100,7 +100,8 @@ template <class T>
 T* WaitForModal();
 QWidget* WaitForModalWidget(const char* className);
 
-// A message box or notice box: its caption and text. Press one of its buttons by its text.
+// A message box or notice box: its caption and text. WaitForBox waits for one, never taking a
+// file, colour or print dialog for it. Press one of its buttons by its text.
 struct Box {
   QWidget* window;
   QString caption, text;
