@@ -96,8 +96,10 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(NewPeer(*this)) {}
 TForm::~TForm() = default;
 
 void TForm::CreateHandle() {
-  if (!HasWindow())
-    DoCreateHandle();
+  if (hasWindow_)
+    return;
+  DoCreateHandle();
+  hasWindow_ = true;
 }
 
 void TForm::Show() {
@@ -106,7 +108,7 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
-  if (HasWindow())
+  if (hasWindow_)
     DoHide();
 }
 

@@ -1,10 +1,10 @@
 // Forms and the application object.
 //
 // What a backend provides:
-// - TForm: NewPeer, HasWindow, DoCreateHandle (the window, hidden, scaled to the screen by
+// - TForm: NewPeer, DoCreateHandle (the window, hidden, scaled to the screen by
 //   ScaleFontToScreen and ScaleControls, with its menu bar and controls in TabSequence), DoShow
-//   and DoHide; the common half calls DoCreateHandle only while there is no window, and DoShow
-//   and DoHide only while there is one. A close request of the window (title bar, Alt+F4, the
+//   and DoHide; the common half calls DoCreateHandle once, until it succeeds, and DoShow and
+//   DoHide only once there is a window. A close request of the window (title bar, Alt+F4, the
 //   session's end) calls Close. A window the system does not make raises EWindowCreationError.
 // - TApplication: NewPeer (which may fail: the constructor then fails), Initialize, RunLoop
 //   (shows the main form, which exists, and runs the events until Terminate) and Terminate. A
@@ -69,12 +69,12 @@ class TForm : public TWinControl {
   void Hide();
   // The backend's part.
   static PeerPtr<Peer> NewPeer(TForm& form);
-  bool HasWindow() const;
   void DoCreateHandle();  // there is no window yet
   void DoShow();          // the window exists
   void DoHide();          // the window exists
 
   TFont font_;
+  bool hasWindow_ = false;
   PeerPtr<Peer> peer_;
 };
 

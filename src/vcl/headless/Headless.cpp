@@ -313,10 +313,6 @@ PeerPtr<TForm::Peer> TForm::NewPeer(TForm&) {
   return MakePeer<Peer>();
 }
 
-bool TForm::HasWindow() const {
-  return peer_->created;
-}
-
 void TForm::DoCreateHandle() {
   CreateWindowOrFail();
   peer_->created = true;

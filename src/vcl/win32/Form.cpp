@@ -303,10 +303,6 @@ PeerPtr<TForm::Peer> TForm::NewPeer(TForm& form) {
   return MakePeer<Peer>(form);
 }
 
-bool TForm::HasWindow() const {
-  return peer_->window != nullptr;
-}
-
 void TForm::DoCreateHandle() {
   peer_->Create();
 }
