@@ -13,6 +13,8 @@ readonly LUMTEX_PDF_QUEUE=lumtex-pdf-$$
 readonly LUMTEX_PDF_SETTINGS=/etc/cups/cups-pdf-$LUMTEX_PDF_QUEUE.conf
 # Held while a run starts or stops the scheduler or changes the queues.
 readonly LUMTEX_PDF_LOCK=/tmp/lumtex-printer.lock
+# The scheduler that a run started, which the last run to leave stops (a folder only root writes).
+readonly LUMTEX_CUPSD_PID_FILE=/run/lumtex-cupsd.pid
 
 # lpstat answers 0 either way: its words tell.
 scheduler_runs() { [[ $(LC_ALL=C lpstat -r 2>/dev/null) == "scheduler is running" ]]; }
@@ -32,7 +34,7 @@ with_printer_lock() {
   return "$status"
 }
 
-# Starts the CUPS scheduler unless one runs already and sets up the run's queue. Never fails: a
+# Starts the CUPS scheduler unless one runs already, and sets up the run's queue. Never fails: a
 # refusal is told to the tests.
 start_pdf_printer() {
   if ! with_printer_lock setup_pdf_printer; then
@@ -51,14 +53,19 @@ setup_pdf_printer() {
     return 1
   }
   if ! scheduler_runs; then
-    local sudo=() # not as_root: the process started must be cupsd itself, to be ended by its id
+    local sudo=() cupsd _
     ((EUID == 0)) || sudo=(sudo)
-    "${sudo[@]}" cupsd -f >/dev/null 2>&1 {printer_lock}>&- &
-    LUMTEX_CUPSD_PID=$!
-    local _
+    # It may outlive this run (for another run's queue): it takes none of the run's locks along.
+    (
+      exec {printer_lock}>&-
+      [[ -z ${prefix_lock:-} ]] || exec {prefix_lock}>&-
+      exec "${sudo[@]}" cupsd -f
+    ) >/dev/null 2>&1 &
+    cupsd=$!
+    echo "$cupsd" | as_root tee "$LUMTEX_CUPSD_PID_FILE" >/dev/null
     for _ in {1..100}; do
       scheduler_runs && break
-      kill -0 "$LUMTEX_CUPSD_PID" 2>/dev/null || missing "cupsd does not start" || return
+      kill -0 "$cupsd" 2>/dev/null || missing "cupsd does not start" || return
       sleep 0.1
     done
     scheduler_runs || missing "the CUPS scheduler does not answer" || return
@@ -69,8 +76,8 @@ setup_pdf_printer() {
     -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null || missing "lpadmin refuses the queue"
 }
 
-# Removes the run's queue, its settings and its folder, and stops the scheduler started here
-# unless another run's queue still needs it.
+# Removes the run's queue, its settings and its folder; the last run to leave stops the scheduler
+# that a run started.
 stop_pdf_printer() {
   [[ -n ${LUMTEX_PDF_FOLDER:-} ]] && rm -rf "$LUMTEX_PDF_FOLDER"
   with_printer_lock take_down_pdf_printer
@@ -80,8 +87,12 @@ take_down_pdf_printer() {
     as_root lpadmin -x "$LUMTEX_PDF_QUEUE" 2>/dev/null || true
     as_root rm -f "$LUMTEX_PDF_SETTINGS"
   fi
-  [[ -n ${LUMTEX_CUPSD_PID:-} ]] || return 0
+  [[ -f $LUMTEX_CUPSD_PID_FILE ]] || return 0
   LC_ALL=C lpstat -v 2>/dev/null | grep -q '^device for lumtex-pdf-' && return 0
-  as_root kill "$LUMTEX_CUPSD_PID" 2>/dev/null || true
-  wait "$LUMTEX_CUPSD_PID" 2>/dev/null || true
+  local cupsd
+  cupsd=$(<"$LUMTEX_CUPSD_PID_FILE")
+  # Only while that process is still the scheduler (or sudo running it): its id may be another's.
+  [[ $(ps -o comm= -p "$cupsd") == @(cupsd|sudo) ]] && as_root kill "$cupsd" 2>/dev/null
+  wait "$cupsd" 2>/dev/null || true # when this run started it
+  as_root rm -f "$LUMTEX_CUPSD_PID_FILE"
 }

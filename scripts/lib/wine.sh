@@ -80,11 +80,11 @@ test_prefix() {
 }
 run_prefix() { echo "$(wine_user_home)/.wine-lumtex-run"; }
 
-# Holds a lock on the prefix until the calling script ends: runs of one checkout take turns.
+# Holds a lock on the prefix until the calling script ends: runs of one checkout take turns. The
+# lock is the descriptor prefix_lock, which a process that outlives the script must not inherit.
 lock_prefix() {
-  local lock
-  exec {lock}>>"$1.lock"
-  flock "$lock"
+  exec {prefix_lock}>>"$1.lock"
+  flock "$prefix_lock"
 }
 
 # What a prefix of the scripts holds. A prefix made by another setup is made again: Wine keeps the
