@@ -23,8 +23,7 @@ as_root() {
   if ((EUID == 0)); then "$@"; else sudo "$@"; fi
 }
 
-# Runs a command while this run holds the printers' lock (the descriptor printer_lock, which a
-# process that outlives the command must not inherit).
+# Runs a command while this run holds the printers' lock.
 with_printer_lock() {
   local status=0
   exec {printer_lock}>>"$LUMTEX_PDF_LOCK"
@@ -55,10 +54,9 @@ setup_pdf_printer() {
   if ! scheduler_runs; then
     local sudo=() cupsd _
     ((EUID == 0)) || sudo=(sudo)
-    # It may outlive this run (for another run's queue): it takes none of the run's locks along.
+    # It may outlive this run, for another run's queue.
     (
-      exec {printer_lock}>&-
-      [[ -z ${prefix_lock:-} ]] || exec {prefix_lock}>&-
+      close_run_locks
       exec "${sudo[@]}" cupsd -f
     ) >/dev/null 2>&1 &
     cupsd=$!
