@@ -70,6 +70,14 @@ class WindowsUser : public stories::User {
             "the box stays open after its button was pressed");
   }
 
+  // The title bar's close button sends the system command SC_CLOSE.
+  void CloseBox(stories::Window box) override {
+    const auto window = static_cast<HWND>(box);
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Require(e2e::WaitUntil([window] { return !IsWindowVisible(window); }),
+            "the box stays open after its close button was clicked");
+  }
+
   stories::Window WaitForColourDialog() override {
     return app_.WaitForDialog(
         [](HWND dialog) { return GetDlgItem(dialog, kColourEdits[0]) != nullptr; });
@@ -98,6 +106,16 @@ class WindowsUser : public stories::User {
 
   void WaitUntilIdle() override { app_.WaitUntilIdle(); }
   bool NoDialogIsOpen() override { return app_.NoDialogIsOpen(); }
+
+  void CloseWindow() override { PostMessageW(app_.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+  bool WindowIsShown() override { return IsWindowVisible(app_.MainWindow()) != FALSE; }
+
+  std::optional<int> WaitForExitCode() override {
+    if (!app_.WaitForExit())
+      return std::nullopt;
+    return static_cast<int>(app_.ExitCode());
+  }
 
   std::string Title() override { return e2e::Utf8(e2e::Text(app_.MainWindow())); }
 
@@ -204,6 +222,8 @@ class WindowsUser : public stories::User {
         return VK_TAB;
       case Key::End:
         return VK_END;
+      case Key::Escape:
+        return VK_ESCAPE;
       case Key::Insert:
         return VK_INSERT;
       case Key::N:

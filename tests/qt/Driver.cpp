@@ -39,6 +39,7 @@ namespace {
 
 std::mutex gSession;
 bool gLoopRuns = false;
+std::shared_future<int> gExitCode;  // of the run of RunWithUser
 std::atomic<int> gInputsPending{0};
 
 bool Post(std::function<void()> fn) {
@@ -108,8 +109,24 @@ bool WaitForEnd(std::chrono::milliseconds timeout) {
   return true;
 }
 
+std::optional<int> WaitForExitCode(std::chrono::milliseconds timeout) {
+  std::shared_future<int> exitCode;
+  {
+    std::lock_guard lock(gSession);
+    exitCode = gExitCode;
+  }
+  if (!exitCode.valid() || exitCode.wait_for(timeout) != std::future_status::ready)
+    return std::nullopt;
+  return exitCode.get();
+}
+
 int RunWithUser(const std::function<void()>& user) {
   CurrentFileName.clear();  // as in a new process: the module state of an earlier run is gone
+  std::promise<int> exitCode;
+  {
+    std::lock_guard lock(gSession);
+    gExitCode = exitCode.get_future().share();
+  }
   std::thread actor([&] {
     const bool up = WaitUntil([] {
       QWidget* main = ::MainWindow();
@@ -128,9 +145,10 @@ int RunWithUser(const std::function<void()>& user) {
         Application->Terminate();
     });
   });
-  const int exitCode = RunLumtex();
+  const int code = RunLumtex();
+  exitCode.set_value(code);
   actor.join();
-  return exitCode;
+  return code;
 }
 
 // ---- Reading the program ------------------------------------------------------------------------

@@ -58,6 +58,8 @@ int RunWithUser(const std::function<void()>& user);
 
 // Waits until the program has ended its event loop by itself.
 bool WaitForEnd(std::chrono::milliseconds timeout = kTimeout);
+// Waits until the program has ended and gives its exit code; nullopt when it still runs.
+std::optional<int> WaitForExitCode(std::chrono::milliseconds timeout = kTimeout);
 
 // ---- Reading the program ------------------------------------------------------------------------
 

@@ -44,6 +44,8 @@ class QtUser : public stories::User {
         return drive::Press(shift ? Qt::Key_Backtab : Qt::Key_Tab, held);
       case Key::End:
         return drive::Press(Qt::Key_End, held);
+      case Key::Escape:
+        return drive::Press(Qt::Key_Escape, held);
       case Key::Insert:
         return drive::Press(Qt::Key_Insert, held);
       case Key::N:
@@ -88,6 +90,16 @@ class QtUser : public stories::User {
     drive::PressButton(static_cast<QWidget*>(dialog), ButtonText(answer));
   }
 
+  // As a window manager's close button: a close request, which the box takes as Esc.
+  void CloseBox(stories::Window box) override {
+    auto* window = static_cast<QWidget*>(box);
+    Require(drive::RunOnGui([window] {
+              QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+            }) &&
+                drive::WaitUntil([window] { return !window->isVisible(); }),
+            "the box stays open after its close button was clicked");
+  }
+
   stories::Window WaitForColourDialog() override {
     return Found(drive::WaitForModal<QColorDialog>(), "no colour dialog comes");
   }
@@ -118,6 +130,21 @@ class QtUser : public stories::User {
            })
         .value_or(false);
   }
+
+  // As a window manager's close button: a close request to the window.
+  void CloseWindow() override {
+    QWidget* main = drive::MainWindow();
+    Require(drive::RunOnGui(
+                [main] { QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection); }),
+            "the program does not take the close request");
+  }
+
+  bool WindowIsShown() override {
+    QWidget* main = drive::MainWindow();
+    return drive::OnGui([main] { return main->isVisible(); }).value_or(false);
+  }
+
+  std::optional<int> WaitForExitCode() override { return drive::WaitForExitCode(); }
 
   std::string Title() override {
     QWidget* main = drive::MainWindow();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -23,7 +24,7 @@ static_assert(std::string_view("ż").size() == 2, "string literals must be UTF-8
 
 inline constexpr char kEditArea[] = "the edit area";
 
-enum class Key { Tab, End, Insert, N, O, P, S, V, Z };
+enum class Key { Tab, End, Escape, Insert, N, O, P, S, V, Z };
 
 enum Modifiers : unsigned { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
 constexpr Modifiers operator|(Modifiers a, Modifiers b) {
@@ -91,6 +92,8 @@ class User {
   virtual void EnterFileName(Window fileDialog, const std::filesystem::path& file) = 0;
   // Presses a button of a box or dialog; returns once it has closed.
   virtual void Press(Window dialog, Answer answer) = 0;
+  // Clicks the close button of a box's title bar; returns once the box has closed.
+  virtual void CloseBox(Window box) = 0;
   // Waits for the colour dialog; the colour it shows selected; selects another in it.
   virtual Window WaitForColourDialog() = 0;
   virtual Colour SelectedColour(Window colourDialog) = 0;
@@ -99,6 +102,14 @@ class User {
   virtual void WaitUntilIdle() = 0;
   // Whether no dialog or box is open now.
   virtual bool NoDialogIsOpen() = 0;
+
+  // ---- The window
+  // Clicks the close button of the window's title bar.
+  virtual void CloseWindow() = 0;
+  // Whether the window is shown: the program runs.
+  virtual bool WindowIsShown() = 0;
+  // Waits until the program has ended, and gives its exit code; nullopt when it still runs.
+  virtual std::optional<int> WaitForExitCode() = 0;
 
   // ---- What the window shows
   virtual std::string Title() = 0;
