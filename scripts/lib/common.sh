@@ -20,21 +20,29 @@ handle_help() {
   exit 0
 }
 
-# Runs one step of a script with its output kept aside, and prints one line to the error output:
-# the step and the seconds it took. A failing step shows its output and fails.
-step() {
-  local name=$1 start=$SECONDS log status=0
-  shift
-  log=$(mktemp)
+# Runs one step of a script with its output in LOG, and prints one line to the error output: the
+# step and the seconds it took. A failing step shows the end of its output and where the rest is.
+# Returns the step's status and leaves its seconds in step_seconds.
+step_logged() {
+  local name=$1 log=$2 start=$SECONDS status=0
+  shift 2
+  mkdir -p "$(dirname "$log")"
   "$@" >"$log" 2>&1 || status=$?
+  step_seconds=$((SECONDS - start))
   if ((status == 0)); then
-    printf '%-58s %5ds\n' "$name" $((SECONDS - start)) >&2
+    printf '%-58s %5ds\n' "$name" "$step_seconds" >&2
   else
-    cat "$log" >&2
-    printf '%-58s FAILED after %ds\n' "$name" $((SECONDS - start)) >&2
+    tail -n 40 "$log" >&2
+    printf '%-58s FAILED after %ds (whole output: %s)\n' "$name" "$step_seconds" "$log" >&2
   fi
-  rm -f "$log"
   return "$status"
+}
+
+# The same with the output in build/logs/, in a file named after the step.
+step() {
+  local name=$1
+  shift
+  step_logged "$name" "$LUMTEX_ROOT/build/logs/$(printf %s "$name" | tr -cs A-Za-z0-9 -).log" "$@"
 }
 
 # --- packages -----------------------------------------------------------------------------------

@@ -240,7 +240,7 @@ void TForm1::Button6Click(TObject*) {
 void TForm1::FormClose(TObject*, TCloseAction& Action) {
   int answer =
       Application->MessageBoxText("Exit?", "Notepad", MsgBox::IconQuestion | MsgBox::YesNo);
-  if (answer != MsgBox::IdYes)
+  if (answer != MsgBox::IdYes)  // No, or the box dismissed without an answer
     Action = caNone;
 }
 

@@ -499,7 +499,7 @@ void TMemoStrings::UseText(const std::function<void(std::string_view)>& use) {
   use(EditorOf(memo_).Contiguous());
 }
 
-bool TMemoStrings::SetText(std::string text) {
+bool TMemoStrings::DoSetText(std::string text) {
   return EditorOf(memo_).SetText(std::move(text));
 }
 

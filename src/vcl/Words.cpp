@@ -1,3 +1,5 @@
+// Moving and selecting by word: each byte's kind (letter or digit, blank, line break, mark) and
+// the runs of one kind.
 #include "Words.h"
 
 #include <array>

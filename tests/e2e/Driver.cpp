@@ -1,3 +1,4 @@
+// The driver of the Windows tests, through Win32 only.
 // Sections: helpers; waiting; files held open; windows; input; the program; screenshots;
 // settings; the Linux side.
 #include "Driver.h"

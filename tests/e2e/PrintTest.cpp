@@ -9,6 +9,7 @@
 
 #include "Driver.h"
 #include "Fixture.h"
+#include "support/Environment.h"
 
 namespace {
 
@@ -26,14 +27,12 @@ std::set<std::filesystem::path> PdfFiles(const std::filesystem::path& folder) {
 class PrintTest : public LumtexTest {
  protected:
   void SetUp() override {
-    const char* pdf_folder = std::getenv("LUMTEX_PDF_FOLDER");
-    if (!pdf_folder) {
-      const char* missing = std::getenv("LUMTEX_PDF_PRINTER_MISSING");
-      GTEST_SKIP() << "no PDF printer: "
-                   << (missing ? missing : "LUMTEX_PDF_FOLDER is not set; run scripts/test");
-    }
-    linux_pdf_folder_ = pdf_folder;
-    pdf_folder_ = e2e::FromLinuxPath(pdf_folder);
+    const auto printer = support::FromEnvironment("LUMTEX_PDF_FOLDER", "LUMTEX_PDF_PRINTER_MISSING",
+                                                  "no PDF printer");
+    if (!printer.value)
+      GTEST_SKIP() << printer.whyMissing;
+    linux_pdf_folder_ = *printer.value;
+    pdf_folder_ = e2e::FromLinuxPath(linux_pdf_folder_);
   }
 
   std::string PdfInfo(const std::filesystem::path& pdf) {

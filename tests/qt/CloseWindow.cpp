@@ -41,11 +41,10 @@ int main(int argc, char** argv) {
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
-  // A round trip: the server has taken the request before the connection goes.
-  xcb_generic_error_t* error = nullptr;
-  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error));
-  const int failed = error != nullptr;
-  std::free(error);
+  // A reply to a later request tells that the server has taken the message: one that is only
+  // flushed is dropped when the connection closes before the server reads it.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  const int failed = xcb_connection_has_error(connection);
   xcb_disconnect(connection);
   return failed;
 }

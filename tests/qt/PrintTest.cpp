@@ -8,7 +8,6 @@
 #include <QPrintDialog>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -16,6 +15,7 @@
 
 #include "Driver.h"
 #include "Fixture.h"
+#include "support/Environment.h"
 
 namespace {
 
@@ -86,13 +86,12 @@ class PrintTest : public LumtexTest {
 // The default printer is the PDF queue. Its conversion (the queue's PostScript step) keeps the
 // lines and pages but not the letters' codes, so the text is checked line by line only.
 TEST_F(PrintTest, CtrlPPrintsEveryLineOnTheDefaultPrinterPageAfterPage) {
-  const char* pdfFolder = std::getenv("LUMTEX_PDF_FOLDER");
-  if (!pdfFolder) {
-    const char* missing = std::getenv("LUMTEX_PDF_PRINTER_MISSING");
-    GTEST_SKIP() << "no PDF printer: " << (missing ? missing : "scripts/test sets one up");
-  }
+  const auto printer =
+      support::FromEnvironment("LUMTEX_PDF_FOLDER", "LUMTEX_PDF_PRINTER_MISSING", "no PDF printer");
+  if (!printer.value)
+    GTEST_SKIP() << printer.whyMissing;
   Print([](QPrintDialog*) {});
-  const std::vector<std::filesystem::path> pdfs = WaitForPdf(pdfFolder);
+  const std::vector<std::filesystem::path> pdfs = WaitForPdf(*printer.value);
   ASSERT_EQ(pdfs.size(), 1u) << "the printer made no PDF";
   EXPECT_GT(Pages(pdfs[0]), 1) << "150 lines on one page";
   const std::string printed = Text(pdfs[0]);

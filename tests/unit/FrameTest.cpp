@@ -58,20 +58,21 @@ TEST_F(FrameTest, RunLoopShowsAFailureOfAHandlerAndGoesOn) {
   EXPECT_TRUE(ranAfterwards);
 }
 
-// Every answer but Yes keeps the program running: No, and Cancel, which a system's Yes/No box may
-// answer when it is dismissed by Esc or its close button (as Wine's does).
-TEST_F(FrameTest, CloseAnsweredNoOrCancelKeepsRunningAndYesEndsTheLoop) {
-  constexpr int kCancel = 2;  // IDCANCEL
+// Every answer but Yes keeps the program: No, and a box dismissed without a button (Esc or its
+// close button give the system's IDCANCEL, 2; a box that could not show gives 0).
+TEST_F(FrameTest, CloseAnsweredAnythingButYesKeepsRunningAndYesEndsTheLoop) {
+  const int notYes[] = {MsgBox::IdNo, 2, 0};
   bool ranAfterYes = false;
-  for (int close = 0; close < 3; ++close)
+  for (const int answer : notYes) {
     headless::PostEvent([] { Form1->Close(); });
+    headless::AnswerMessageBox(answer);
+  }
+  headless::PostEvent([] { Form1->Close(); });
   headless::PostEvent([&] { ranAfterYes = true; });
-  headless::AnswerMessageBox(MsgBox::IdNo);
-  headless::AnswerMessageBox(kCancel);
   headless::AnswerMessageBox(MsgBox::IdYes);
   EXPECT_EQ(RunLumtex(), 0);
 
-  ASSERT_EQ(headless::Boxes().size(), 3u);
+  ASSERT_EQ(headless::Boxes().size(), std::size(notYes) + 1);
   for (const headless::ShownBox& box : headless::Boxes()) {
     EXPECT_EQ(box.kind, headless::BoxKind::MessageBox);
     EXPECT_EQ(box.text, "Exit?");

@@ -26,7 +26,7 @@ std::string Marks(const MemoEditor& editor) {
   return support::Mark(editor.Text().Text(), editor.Anchor(), editor.Caret());
 }
 
-// ---- The table of actions
+// ---- The table of actions -----------------------------------------------------------------------
 
 struct Key {
   std::uint16_t key;

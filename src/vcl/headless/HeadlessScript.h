@@ -150,7 +150,7 @@ const std::vector<PrintedJob>& PrintJobs();
 
 // ---- Windows and events ------------------------------------------------------------------------
 
-// The `number`-th window created from now on fails, raising an Exception. A start makes the
+// The `number`-th window created from now on fails, raising EWindowCreationError. A start makes the
 // application's window first, then the main form's, then one for each of its controls.
 void FailWindowCreation(int number = 1);
 

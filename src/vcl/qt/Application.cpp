@@ -136,12 +136,9 @@ PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication&) {
 
 void TApplication::Initialize() {}
 
-void TApplication::Run() {
-  if (!mainForm_)
-    return;
+void TApplication::RunLoop() {
   mainForm_->Show();
   peer_->qt->exec();
-  terminated_ = true;
 }
 
 // Ends every event loop, the nested ones of open dialogs included, without closing any window:

@@ -144,7 +144,7 @@ bool TPrintDialog::Execute() {
 
 namespace {
 
-// The text, wrapped at half the screen's width, above one "OK" button that Enter and Esc press
+// The text, wrapped at NoticeTextWidth, above one "OK" button that Enter and Esc press
 // too; captioned with the application title and centred on the screen. Screen readers meet it as
 // they meet the question box: an alert, named by its caption, whose label they read, announced
 // when it shows. It has no description: that would be read as well, the text a second time.
@@ -170,12 +170,13 @@ class NoticeBox : public QDialog {
     const QScreen* screen =
         MainWindow() ? MainWindow()->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QRect wrapped = label->fontMetrics().boundingRect(
-        QRect(0, 0, area.width() / 2, 0), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    const TRect shownArea{area.left(), area.top(), area.width(), area.height()};
+    const QRect wrapped =
+        label->fontMetrics().boundingRect(QRect(0, 0, NoticeTextWidth(shownArea), 0),
+                                          Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
     label->setFixedWidth(wrapped.width());
     adjustSize();
-    const TPoint place =
-        NoticePosition({area.left(), area.top(), area.width(), area.height()}, width(), height());
+    const TPoint place = NoticePosition(shownArea, width(), height());
     move(place.X, place.Y);
   }
 

@@ -1,3 +1,11 @@
+// The Qt backend. Implemented here: the form as a main window holding a scroll area; the edit
+// area as a view of our own (MemoView) that draws the common editor's (MemoEditor's) lines and
+// maps Qt's keys, mouse, input methods, drops and the X selection onto it, with its accessible
+// interface (MemoAccessible); the push button as Qt's; the file, colour and print dialogs as Qt's
+// own (never the desktop's); the message box as Qt's; the notice box as a dialog of our own;
+// printing through a painter on Qt's printer; the run loop as Qt's event loop, ended also by the
+// desktop session's end or SIGTERM. Everything else is the common half's.
+//
 // What the parts of the Qt backend share. Sections: texts; offered text; fonts; colours; guarded
 // handlers; dialogs; the peers of the application, forms and controls.
 #pragma once

@@ -29,7 +29,7 @@ TApplication::Peer::Peer(TApplication& owner)
                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                        nullptr, nullptr, ModuleInstance(), this))
-    throw EInvalidOperation("Error creating window");
+    throw EWindowCreationError();
   if (bigIcon)
     SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon.get()));
   if (smallIcon)
@@ -164,9 +164,7 @@ int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox
 
 // ---- The run loop -------------------------------------------------------------------------------
 
-void TApplication::Run() {
-  if (!mainForm_)
-    return;
+void TApplication::RunLoop() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
@@ -180,5 +178,4 @@ void TApplication::Run() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  terminated_ = true;
 }

@@ -253,8 +253,7 @@ class NoticeBox {
     return FALSE;
   }
 
-  // The text wraps at half the screen's width; margins and the button's size follow the message
-  // font, as dialog units would.
+  // Margins and the button's size follow the message font, as dialog units would.
   void Layout(HWND dialog) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
@@ -274,7 +273,8 @@ class NoticeBox {
     const int margin = tm.tmHeight;
     const int buttonWidth = MulDiv(50, tm.tmAveCharWidth, 4);
     const int buttonHeight = MulDiv(14, tm.tmHeight, 8);
-    RECT textBounds{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+    const TRect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT textBounds{0, 0, NoticeTextWidth(screen), 0};
     DrawTextW(dc.get(), text_.c_str(), static_cast<int>(text_.size()), &textBounds,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     const int textWidth = textBounds.right;
@@ -290,8 +290,7 @@ class NoticeBox {
                        GetWindowLongW(dialog, GWL_EXSTYLE));
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    const TPoint place = NoticePosition(
-        {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, width, height);
+    const TPoint place = NoticePosition(screen, width, height);
     SetWindowPos(dialog, nullptr, place.X, place.Y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
