@@ -161,7 +161,7 @@ void Assign(benchmark::State& state, std::size_t size, bool emptyLines) {
   Measure(
       state, size, size,
       [&] {
-        buffer = TextBuffer();
+        buffer.Assign({});  // the text before goes here, not in the timed Assign
         text = LoadedText(input);
       },
       [&] { benchmark::DoNotOptimize(buffer.Assign(std::move(text))); });

@@ -43,11 +43,14 @@ file is loaded and saved byte for byte, as Windows-1250 text, and its line
 breaks become CR LF. A save writes a new file beside the old one and puts it in
 the old one's place only once it is complete, so a failed save never destroys
 the file that was there.")
-  # The libraries come from the executable (dpkg-shlibdeps). Qt loads its X11 platform plugin at
-  # run time, so no library names it: without the plugin the program cannot open its window. The
-  # face that stands in for the window definition's is Liberation Sans.
+  # The libraries come from the executable (dpkg-shlibdeps). Qt loads its platform plugins at run
+  # time, so no library names them: without the X11 one the program cannot open its window on X,
+  # XWayland included, which it takes wherever there is an X server. Qt's Wayland plugin is needed
+  # only on a Wayland desktop without XWayland, so it is recommended. The face that stands in for
+  # the window definition's is Liberation Sans.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
   # Debian's documentation of the package: its copyright and its changelog.
   execute_process(COMMAND date -u -R -d ${LUMTEX_RELEASE_DATE}

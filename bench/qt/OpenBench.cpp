@@ -11,8 +11,11 @@
 //
 // Usage: lumtex_qt_open_bench [--limit=SECONDS] [FILE=RUNS ...]   (needs DISPLAY)
 //   FILE is 4, 16, 64 or 256 (MiB of prose with LF breaks) or "line" (one 16 MiB line); each time
-//   is the best of RUNS. Without FILE=RUNS: 4=3 16=3 64=2 256=1 line=1. A step of a run (the open,
-//   the keys, the idle span) that goes on for longer than the limit (default 120 s) is killed.
+//   is the best of RUNS. Without FILE=RUNS: 4=3 16=3 64=2 256=1 line=1 memory=1. A step of a run
+//   (the open, the keys, the idle span) that goes on for longer than the limit (default 120 s) is
+//   killed. "memory" (its RUNS not used) measures what stays resident after New and of files cut
+//   at a NUL (MeasureLumtexMemory), printed as {"memory": label, "mib", "kept_mib", "lumtex": SIDE}
+//   with SIDE's figures "window_mib", "empty_mib", "open_mib", "new_mib", "cut_mib" resident.
 // Prints one JSON object per file: {"file", "mib", "runs", "limit_s", "keys" (where keys were
 // typed: "none", "end" or "end mid"), "lumtex": SIDE, "bare": SIDE}
 // with each SIDE {"open_ms", "peak_mib", "empty_mib", "dialog_mib" (the peak with the open dialog
@@ -22,6 +25,7 @@
 //
 // Sections: measuring; input; the keys and the idle program; lumtex's process; the bare widget's
 // process; running a process with a time limit; the files and the table.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -48,6 +52,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchText.h"
@@ -94,14 +99,23 @@ void Begin(const char* step) {
   std::_Exit(failure.empty() ? 0 : 1);
 }
 
-// The highest resident size of this process so far, in KiB.
-long PeakKiB() {
+// A size in KiB from /proc/self/status: "VmHWM:" the highest resident size of this process so
+// far, "VmRSS:" its resident size now.
+long StatusKiB(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(field, 0) == 0)
+      return std::strtol(line.c_str() + field.size(), nullptr, 10);
   return 0;
+}
+
+long PeakKiB() {
+  return StatusKiB("VmHWM:");
+}
+
+long ResidentKiB() {
+  return StatusKiB("VmRSS:");
 }
 
 // The CPU time of this process so far, all its threads, user and system.
@@ -298,6 +312,56 @@ void MeasureLumtex(const std::string& file, std::size_t length, Keys keys) {
   if (const std::size_t held = Form1->Memo1->Lines().TextLength(); held != length)
     Finish("the edit area holds " + std::to_string(held) + " bytes, not " + std::to_string(length));
   MeasureKeys(memo, keys);
+  Finish();
+}
+
+// Opens `file` through the open dialog, as MeasureLumtex does, and waits until the program is idle.
+void Open(QWidget* memo, const std::string& file) {
+  DialogAnswer answer(file);
+  Press(memo, Qt::Key_O, Qt::ControlModifier);
+  RunUntilIdle();
+}
+
+// Ctrl+N, its question answered Yes.
+void New(QWidget* memo) {
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&timer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+      return;
+    timer.stop();
+    box->button(QMessageBox::Yes)->click();
+  });
+  timer.start(10ms);
+  Press(memo, Qt::Key_N, Qt::ControlModifier);  // returns once the New command has ended
+  RunUntilIdle();
+}
+
+// What stays resident of a text: the empty window after an open dialog and New (the dialog's
+// libraries stay loaded), then after opening `file` and New, then with `cutFile` open (cut at a
+// NUL: the edit area must hold `cutLength` bytes).
+void MeasureLumtexMemory(const std::string& file, const std::string& cutFile,
+                         std::size_t cutLength) {
+  TApplication application;
+  application.CreateForm(Form1);
+  Form1->Show();
+  QWidget* memo = PeerOf(*Form1->Memo1)->widget;
+  WaitUntilActive(memo->window());
+  Click(memo, memo->rect().center());
+  RunUntilIdle();
+  Report("window_kib", static_cast<double>(ResidentKiB()));
+  Open(memo, "small.txt");
+  New(memo);
+  Report("empty_kib", static_cast<double>(ResidentKiB()));
+  Open(memo, file);
+  Report("open_kib", static_cast<double>(ResidentKiB()));
+  New(memo);
+  Report("new_kib", static_cast<double>(ResidentKiB()));
+  Open(memo, cutFile);
+  Report("cut_kib", static_cast<double>(ResidentKiB()));
+  if (const std::size_t held = Form1->Memo1->Lines().TextLength(); held != cutLength)
+    Finish("the edit area holds " + std::to_string(held) + " bytes, not " +
+           std::to_string(cutLength));
   Finish();
 }
 
@@ -505,8 +569,44 @@ void Progress(const BenchFile& file, const char* side, int run, const Run& measu
   std::fprintf(stderr, "\n");
 }
 
+// The memory a text keeps after New, and a text cut at a NUL holds: files of `mib` MiB of prose,
+// one whole, one cut after "hello" and one cut at a quarter, each in a fresh process.
+void DriveMemory(const std::filesystem::path& folder, std::size_t mib, std::chrono::seconds limit) {
+  const std::string text = bench::MakeText(mib * bench::kMiB, bench::Breaks::Lf, true);
+  const auto crLfLength = [](std::string_view lf) {
+    return lf.size() + static_cast<std::size_t>(std::count(lf.begin(), lf.end(), '\n'));
+  };
+  support::WriteBytes(folder / "small.txt", "a line\n");
+  support::WriteBytes(folder / "whole.txt", text);
+  const std::string quarter = text.substr(0, text.size() / 4);
+  const struct {
+    const char* label;
+    std::string name;
+    std::string head;
+  } cuts[] = {{"hello, a NUL", "cut-hello.txt", std::string("hello", 6)},
+              {"a quarter, a NUL", "cut-quarter.txt", quarter + '\0'}};
+  for (const auto& cut : cuts) {
+    support::WriteBytes(folder / cut.name, cut.head + text);
+    const std::size_t kept = crLfLength(std::string_view(cut.head).substr(0, cut.head.size() - 1));
+    const Run run = RunMeasuring(
+        {"lumtex_qt_open_bench", "--lumtex-memory", "whole.txt", cut.name, std::to_string(kept)},
+        folder, limit);
+    std::filesystem::remove(folder / cut.name);
+    std::fprintf(stderr, "memory, %zu MiB, %s%s%s\n", mib, cut.label,
+                 run.failure.empty() ? "" : ": failed: ", run.failure.c_str());
+    std::printf("{\"memory\": \"%s\", \"mib\": %zu, \"kept_mib\": %.3f, \"lumtex\": %s}\n",
+                cut.label, mib, static_cast<double>(kept) / bench::kMiB, Summary({run}).c_str());
+    std::fflush(stdout);
+  }
+  std::filesystem::remove(folder / "whole.txt");
+}
+
 int Drive(const std::map<std::string, int>& runsOf, std::chrono::seconds limit) {
   const support::TempFolder folder;
+  if (runsOf.contains("memory")) {
+    for (const std::size_t mib : {16, 256})
+      DriveMemory(folder.Path(), mib, limit);
+  }
   for (const BenchFile& file : kFiles) {
     const auto chosen = runsOf.find(file.key);
     if (chosen == runsOf.end())
@@ -555,6 +655,8 @@ int main(int argc, char** argv) {
   if (arguments.size() == 4 && arguments[0] == "--lumtex")
     MeasureLumtex(arguments[1], std::stoull(arguments[2]),
                   static_cast<Keys>(std::stoi(arguments[3])));
+  if (arguments.size() == 4 && arguments[0] == "--lumtex-memory")
+    MeasureLumtexMemory(arguments[1], arguments[2], std::stoull(arguments[3]));
   if (arguments.size() == 6 && arguments[0] == "--bare")
     MeasureBare(arguments[1], std::stoi(arguments[2]), std::stoi(arguments[3]),
                 QString::fromStdString(arguments[4]), static_cast<Keys>(std::stoi(arguments[5])));
@@ -572,6 +674,6 @@ int main(int argc, char** argv) {
     }
   }
   if (runsOf.empty())
-    runsOf = {{"4", 3}, {"16", 3}, {"64", 2}, {"256", 1}, {"line", 1}};
+    runsOf = {{"4", 3}, {"16", 3}, {"64", 2}, {"256", 1}, {"line", 1}, {"memory", 1}};
   return Drive(runsOf, limit);
 }

@@ -20,39 +20,49 @@ handle_help() {
   exit 0
 }
 
-# Runs one step of a script with its output kept aside, and prints one line to the error output:
-# the step and the seconds it took. A failing step shows its output and fails.
-step() {
-  local name=$1 start=$SECONDS log status=0
-  shift
-  log=$(mktemp)
+# Runs one step of a script with its output in LOG, and prints one line to the error output: the
+# step and the seconds it took. A failing step shows the end of its output and where the rest is.
+# Returns the step's status and leaves its seconds in step_seconds.
+step_logged() {
+  local name=$1 log=$2 start=$SECONDS status=0
+  shift 2
+  mkdir -p "$(dirname "$log")"
   "$@" >"$log" 2>&1 || status=$?
+  step_seconds=$((SECONDS - start))
   if ((status == 0)); then
-    printf '%-58s %5ds\n' "$name" $((SECONDS - start)) >&2
+    printf '%-58s %5ds\n' "$name" "$step_seconds" >&2
   else
-    cat "$log" >&2
-    printf '%-58s FAILED after %ds\n' "$name" $((SECONDS - start)) >&2
+    tail -n 40 "$log" >&2
+    printf '%-58s FAILED after %ds (whole output: %s)\n' "$name" "$step_seconds" "$log" >&2
   fi
-  rm -f "$log"
   return "$status"
+}
+
+# The same with the output in build/logs/, in a file named after the step.
+step() {
+  local name=$1
+  shift
+  step_logged "$name" "$LUMTEX_ROOT/build/logs/$(printf %s "$name" | tr -cs A-Za-z0-9 -).log" "$@"
 }
 
 # --- packages -----------------------------------------------------------------------------------
 # What the native Linux program needs to build and run, with the face that stands in for the
-# window definition's.
+# window definition's and Qt's Wayland plugin for a Wayland desktop without XWayland.
 readonly LUMTEX_NATIVE_PACKAGES=(
-  g++ cmake make googletest libgtest-dev libbenchmark-dev qt6-base-dev fonts-liberation2
+  g++ cmake make googletest libgtest-dev libbenchmark-dev qt6-base-dev fonts-liberation2 qt6-wayland
 )
 # Everything the builds, the tests and the Wine setup need, from Debian.
 readonly LUMTEX_PACKAGES=(
   "${LUMTEX_NATIVE_PACKAGES[@]}"
   clang libclang-rt-dev python3
   g++-mingw-w64-x86-64-posix mingw-w64
-  wine wine64 fonts-wine xvfb x11-utils xdotool libxcb1-dev locales imagemagick acl
+  wine wine64 fonts-wine xvfb x11-utils xdotool xclip libxcb1-dev locales imagemagick acl
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils # the tests' PDF printer
   openbox # a window manager, for the tests of the native window's frame
+  weston xwayland # a Wayland compositor with XWayland, for the tests of the start on Wayland
   dpkg-dev file lintian desktop-file-utils appstream unzip # the release files
-  at-spi2-core dbus python3-dbus # the accessibility bus that the tests read the window over
+  at-spi2-core dbus python3-dbus python3-gi gir1.2-atspi-2.0 # the accessibility bus, read by tests
+  ibus ibus-m17n m17n-db # a real input method for the tests of composing text
 )
 
 # What scripts/bench needs: the native build, the X server of the native open, Python for its

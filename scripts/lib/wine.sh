@@ -59,8 +59,9 @@ as_wine_user() {
   )
   system_fonts || environment+=(FONTCONFIG_FILE="$LUMTEX_ROOT/scripts/lib/wine-fonts.conf")
   local name
-  for name in $(compgen -e); do # the tests' own settings
-    [[ $name == LUMTEX_* ]] && environment+=("$name=${!name}")
+  for name in $(compgen -e); do # the tests' own settings, and the run's default printer
+    [[ $name == LUMTEX_* || $name == PRINTER || $name == LPDEST ]] &&
+      environment+=("$name=${!name}")
   done
   if switches_user; then
     runuser -u "$LUMTEX_WINE_USER" -- env -i PATH="$PATH" "${environment[@]}" "$@"
@@ -81,9 +82,15 @@ run_prefix() { echo "$(wine_user_home)/.wine-lumtex-run"; }
 
 # Holds a lock on the prefix until the calling script ends: runs of one checkout take turns.
 lock_prefix() {
-  local lock
-  exec {lock}>>"$1.lock"
-  flock "$lock"
+  exec {prefix_lock}>>"$1.lock"
+  flock "$prefix_lock"
+}
+
+# Closes the locks of the script (the prefix's, the printers'), in a subshell that starts a process
+# which may outlive the script: a run killed before its end must not leave its locks held.
+close_run_locks() {
+  [[ -z ${prefix_lock:-} ]] || exec {prefix_lock}>&-
+  [[ -z ${printer_lock:-} ]] || exec {printer_lock}>&-
 }
 
 # What a prefix of the scripts holds. A prefix made by another setup is made again: Wine keeps the
@@ -121,7 +128,10 @@ ensure_prefix() {
 # A warm wineserver makes each start of a program ~20 times faster; it ends with the scripts.
 keep_wineserver_warm() {
   stop_wineserver "$1" # one that is still up would refuse to become persistent
-  as_wine_user "$1" wineserver -p >/dev/null 2>&1
+  (
+    close_run_locks
+    as_wine_user "$1" wineserver -p >/dev/null 2>&1
+  )
 }
 stop_wineserver() {
   as_wine_user "$1" wineserver -k 2>/dev/null || true
@@ -137,8 +147,10 @@ readonly LUMTEX_SCREEN_SIZE=1400x900
 start_xvfb() {
   local number_file
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -noreset -screen 0 "${LUMTEX_SCREEN_SIZE}x24" -nolisten tcp 3>"$number_file" \
-    >/dev/null 2>&1 &
+  (
+    close_run_locks
+    exec Xvfb -displayfd 3 -noreset -screen 0 "${LUMTEX_SCREEN_SIZE}x24" -nolisten tcp
+  ) 3>"$number_file" >/dev/null 2>&1 &
   LUMTEX_XVFB_PID=$!
   for _ in {1..100}; do
     if [[ -s $number_file ]]; then

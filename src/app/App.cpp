@@ -1,3 +1,4 @@
+// The program's frame: the application made and run, and a failure of the start or the run shown.
 #include "App.h"
 
 #include <optional>

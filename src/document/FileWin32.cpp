@@ -2,11 +2,17 @@
 // replaced target is held with no sharing while it is checked, so a file that another program has
 // open, or one marked read-only, is refused before anything is written. The new file takes the
 // target's place by one rename, so a crash at any instant leaves one of the two under its name.
+//
+// Sections: paths and handles; under Wine; the new file; writing in place; the file functions.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <aclapi.h>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "FileAccess.h"
 #include "SysUtils.h"
@@ -20,6 +26,8 @@ void FileHandle::Close() noexcept {
 }
 
 namespace {
+
+// ---- Paths and handles --------------------------------------------------------------------------
 
 HANDLE Handle(const FileHandle& file) {
   return reinterpret_cast<HANDLE>(file.Native());
@@ -69,6 +77,101 @@ bool SetSize(HANDLE file, std::uint64_t size) {
          ::SetEndOfFile(file);
 }
 
+// ---- Under Wine ---------------------------------------------------------------------------------
+
+// Wine keeps no access list of a file: it answers one made from the file's Linux mode, and turns
+// a list it is given into a mode of its own (the list read from a file of mode 640 makes a file
+// it is set on 775). So under Wine the new file is given the target's Linux owner, group and mode
+// instead, through the Linux system calls, which a program running under Wine on Linux can make
+// itself (this program is built for x86-64 only).
+namespace linux_calls {
+
+constexpr long long kStat = 4, kChmod = 90, kChown = 92;
+// The permissions, with the set-user-ID, set-group-ID and sticky bits.
+constexpr std::uint32_t kModeBits = 07777;
+
+long long Call(long long number, long long first, long long second, long long third = 0) {
+  long long result;
+  asm volatile("syscall"
+               : "=a"(result)
+               : "a"(number), "D"(first), "S"(second), "d"(third)
+               : "rcx", "r11", "memory");
+  return result;
+}
+
+long long Argument(const void* pointer) {
+  return static_cast<long long>(reinterpret_cast<std::intptr_t>(pointer));
+}
+
+// The kernel's struct stat on x86-64: what is read of it, and room for the rest.
+struct Stat {
+  std::uint64_t device, inode, links;
+  std::uint32_t mode, owner, group, padding;
+  std::uint64_t rest[13];
+};
+static_assert(sizeof(Stat) == 144);
+
+}  // namespace linux_calls
+
+// Under Wine, what the program can know of the Linux side.
+struct WineHost {
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  bool wine = false;
+  // Wine's own function that names a file's Linux path: under Wine on Linux only.
+  UnixFileName unixFileName = nullptr;
+};
+
+template <class Function>
+Function WineFunction(const wchar_t* module, const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(module), name)));
+}
+
+const WineHost& Host() {
+  static const WineHost host = [] {
+    using HostVersion = void(CDECL*)(const char** system, const char** release);
+    const auto hostVersion = WineFunction<HostVersion>(L"ntdll.dll", "wine_get_host_version");
+    WineHost found;
+    found.wine = hostVersion != nullptr;
+    const char* system = nullptr;
+    const char* release = nullptr;
+    if (hostVersion)
+      hostVersion(&system, &release);
+    if (system && std::string_view(system) == "Linux")
+      found.unixFileName =
+          WineFunction<WineHost::UnixFileName>(L"kernel32.dll", "wine_get_unix_file_name");
+    return found;
+  }();
+  return host;
+}
+
+std::optional<std::string> UnixPath(const std::filesystem::path& path) {
+  struct HeapFreer {
+    void operator()(char* name) const { ::HeapFree(::GetProcessHeap(), 0, name); }
+  };
+  const std::unique_ptr<char, HeapFreer> name(Host().unixFileName(path.c_str()));
+  if (!name)
+    return std::nullopt;
+  return std::string(name.get());
+}
+
+// Gives the file `replacement` the Linux owner, group and mode of `original`, under Wine on Linux.
+// Whether it has them all: another user's file, or one of a group that this user is not in, cannot
+// be given to a new file of this user.
+bool KeepLinuxOwnerAndMode(const std::filesystem::path& original,
+                           const std::filesystem::path& replacement) {
+  using namespace linux_calls;
+  const auto from = UnixPath(original), to = UnixPath(replacement);
+  Stat status{};
+  if (!from || !to || Call(kStat, Argument(from->c_str()), Argument(&status)) != 0)
+    return false;
+  // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+  return Call(kChown, Argument(to->c_str()), status.owner, status.group) == 0 &&
+         Call(kChmod, Argument(to->c_str()), status.mode & kModeBits) == 0;
+}
+
+// ---- The new file -------------------------------------------------------------------------------
+
 // A new file in the folder of `target` under a name of its own (NewFileName), removed again unless
 // it took the target's place. Whether it could be made, and if not why, is for the caller to judge.
 class TemporaryFile {
@@ -95,6 +198,7 @@ class TemporaryFile {
   }
 
   bool Created() const { return !path_.empty(); }
+  const std::filesystem::path& Path() const { return path_; }
   // Why the file could not be made: a system error code.
   DWORD Error() const { return error_; }
   HANDLE Handle() const { return file_access::Handle(file_); }
@@ -124,9 +228,12 @@ class TemporaryFile {
 };
 
 // Gives the new file `replacement` what the target `original` is beyond its bytes, as far as this
-// user may: its attributes (hidden, system, not indexed), its creation time and its access control
-// list. What cannot be given is left as the new file has it.
-void KeepIdentity(HANDLE original, HANDLE replacement) {
+// user may: its attributes (hidden, system, not indexed), its creation time, and its access control
+// list, or under Wine its Linux owner, group and mode. Whether the new file may take the target's
+// place: not under Wine where it cannot have the target's owner, group and mode, for then the
+// target is written in place instead.
+bool KeepIdentity(HANDLE original, const std::filesystem::path& originalName,
+                  const TemporaryFile& replacement) {
   FILE_BASIC_INFO basic{};
   if (::GetFileInformationByHandleEx(original, FileBasicInfo, &basic, sizeof basic)) {
     FILE_BASIC_INFO kept{};  // times of zero are left as they are
@@ -134,13 +241,17 @@ void KeepIdentity(HANDLE original, HANDLE replacement) {
     kept.FileAttributes = (basic.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
                           FILE_ATTRIBUTE_ARCHIVE;  // changed since its last backup
-    ::SetFileInformationByHandle(replacement, FileBasicInfo, &kept, sizeof kept);
+    ::SetFileInformationByHandle(replacement.Handle(), FileBasicInfo, &kept, sizeof kept);
   }
+  if (Host().unixFileName)
+    return KeepLinuxOwnerAndMode(originalName, replacement.Path());
+  if (Host().wine)
+    return false;  // under Wine elsewhere the program knows no way to the mode
   PACL acl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (::GetSecurityInfo(original, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
                         nullptr, &descriptor) != ERROR_SUCCESS)
-    return;
+    return true;  // the new file keeps the list it was given by its folder
   SECURITY_DESCRIPTOR_CONTROL control = 0;
   DWORD revision = 0;
   ::GetSecurityDescriptorControl(descriptor, &control, &revision);
@@ -148,10 +259,13 @@ void KeepIdentity(HANDLE original, HANDLE replacement) {
   const SECURITY_INFORMATION inheritance = (control & SE_DACL_PROTECTED)
                                                ? PROTECTED_DACL_SECURITY_INFORMATION
                                                : UNPROTECTED_DACL_SECURITY_INFORMATION;
-  ::SetSecurityInfo(replacement, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | inheritance, nullptr,
-                    nullptr, acl, nullptr);
+  ::SetSecurityInfo(replacement.Handle(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | inheritance,
+                    nullptr, nullptr, acl, nullptr);
   ::LocalFree(descriptor);
+  return true;
 }
+
+// ---- Writing in place ---------------------------------------------------------------------------
 
 // Writes `bytes` into the open file itself, so that every name of the file sees them and everything
 // else about it stays. Nothing is written unless the volume has room for what the file grows by;
@@ -177,6 +291,8 @@ void WriteInPlace(HANDLE file, const FILE_STANDARD_INFO& info, std::string_view 
 }
 
 }  // namespace
+
+// ---- The file functions -------------------------------------------------------------------------
 
 FileHandle OpenForReading(const std::filesystem::path& name) {
   FileHandle file = Open(AnyLength(name), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
@@ -238,8 +354,12 @@ void ReplaceFileContents(const std::filesystem::path& target, std::string_view b
   }
   if (!WriteAt(replacement.Handle(), bytes, 0) || !::FlushFileBuffers(replacement.Handle()))
     throw EWriteError("Cannot write file " + DisplayName(target));
-  if (exists)
-    KeepIdentity(Handle(original), replacement.Handle());
+  if (exists && !KeepIdentity(Handle(original), name, replacement)) {
+    // The new file would change who may read or write the file. It goes first, so that its room
+    // counts for the write in place.
+    replacement.Remove();
+    return WriteInPlace(Handle(original), info, bytes, name, target);
+  }
   original = FileHandle();
   if (replacement.MoveOnto(name, exists))
     return;

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <new>
 
 #include "FileAccess.h"
 #include "LineBreaks.h"
 #include "SysUtils.h"
+#include "TextBuffer.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ class RepaintPause {
   throw EOutOfMemory("Out of memory");
 }
 
-// Sizes are signed 32-bit counts in this format: larger files are refused as unopenable.
-constexpr std::size_t kLargestFile = std::numeric_limits<std::int32_t>::max();
+// A larger file is refused as unopenable: the edit area could not hold its text.
+constexpr std::size_t kLargestFile = TextBuffer::kMaxLength;
 
 [[noreturn]] void RaiseTooLarge(const std::filesystem::path& fileName) {
   throw EFOpenError("File too large: " + file_access::DisplayName(fileName));

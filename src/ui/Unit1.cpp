@@ -235,10 +235,12 @@ void TForm1::Button6Click(TObject*) {
 
 // ---- Closing --------------------------------------------------------------------------------
 
+// Only Yes ends the program: No, and whatever else dismisses the box (Esc or its close button,
+// which some systems answer as Cancel), keeps it running with its text.
 void TForm1::FormClose(TObject*, TCloseAction& Action) {
   int answer =
       Application->MessageBoxText("Exit?", "Notepad", MsgBox::IconQuestion | MsgBox::YesNo);
-  if (answer == MsgBox::IdNo)
+  if (answer != MsgBox::IdYes)  // No, or the box dismissed without an answer
     Action = caNone;
 }
 

@@ -62,18 +62,17 @@ bool ByLines(Unit unit) {
   return unit == Unit::Line || unit == Unit::Paragraph || unit == Unit::Sentence;
 }
 
-// A line without its "\n".
+// A line with its "\n": up to the start of the next line, as a reader steps by lines.
 Span LineSpan(const TextBuffer& text, std::size_t line) {
-  return {OffsetOf(text, text.LineStart(line)), OffsetOf(text, text.LineEnd(line))};
+  const int end =
+      line + 1 < text.LineCount() ? OffsetOf(text, text.LineStart(line + 1)) : CharacterCount(text);
+  return {OffsetOf(text, text.LineStart(line)), end};
 }
 
-// The word, the run of marks or the run of blanks that holds the character at `offset` (below the
-// character count), as moving by words finds them; a line break is an item of its own.
+// The word that holds the character at `offset` (below the character count), with the blanks and
+// line breaks after it: up to the next place that moving by words stops at a word or marks.
 Span WordSpan(const TextBuffer& text, int offset) {
-  const std::size_t position = PositionOf(text, offset);
-  const TextBuffer::Range word = words::WordAt(text, position);
-  if (word.from > position || word.to <= position)  // a line break: the word before it came back
-    return {offset, offset + 1};
+  const TextBuffer::Range word = words::ReadingWordAt(text, PositionOf(text, offset));
   return {OffsetOf(text, word.from), OffsetOf(text, word.to)};
 }
 

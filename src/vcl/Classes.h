@@ -103,7 +103,7 @@ class TStrings : public TObject {
   virtual void UseText(const std::function<void(std::string_view)>& use) { use(Text()); }
   // Replaces the whole text by `text` up to its first NUL byte; false when the holder has no
   // room for it, in which case what it then holds is its own affair.
-  virtual bool SetText(std::string text) = 0;
+  bool SetText(std::string text);
   // The text it holds was loaded again: the holder takes it as a fresh text, as after SetText
   // (its caret at the start, nothing to undo), without replacing it.
   virtual void TakeAsLoaded() = 0;
@@ -114,6 +114,8 @@ class TStrings : public TObject {
   void EndUpdate();
 
  protected:
+  // Replaces the whole text by `text`, which holds no NUL byte; false when there is no room.
+  virtual bool DoSetText(std::string text) = 0;
   virtual void SetUpdateState(bool updating) = 0;
 
  private:

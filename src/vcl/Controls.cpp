@@ -1,3 +1,4 @@
+// The common half of controls: a parent's list of children, the tab order and scaled bounds.
 #include "Controls.h"
 
 #include <algorithm>

@@ -20,6 +20,10 @@ TPoint NoticePosition(const TRect& monitor, int width, int height) {
   return {monitor.Left + (monitor.Width - width) / 2, monitor.Top + (monitor.Height - height) / 2};
 }
 
+int NoticeTextWidth(const TRect& screen) {
+  return screen.Width / 2;
+}
+
 std::vector<TFilterEntry> ParseFilter(const std::string& filter) {
   std::vector<TFilterEntry> entries;
   std::size_t pos = 0;

@@ -1,6 +1,7 @@
 // The standard dialogs, the notice box and the message box constants.
 //
-// What a backend provides: ShowMessage, placed at NoticePosition, and every dialog, placed at
+// What a backend provides: ShowMessage, its text wrapped at NoticeTextWidth and the box placed at
+// NoticePosition, and every dialog, placed at
 // DialogPosition on the main form's monitor; TOpenDialog::DoExecute and TColorDialog::DoExecute,
 // which run the platform's dialog on what the common half hands them and answer what the user
 // confirmed; TPrintDialog's NewPeer and Execute, whose peer keeps the printer chosen. Every dialog
@@ -24,6 +25,8 @@ void ShowMessage(const std::string& text);
 // Where the notice box goes: the top-left corner of a window of `width` by `height` centred on the
 // area of the monitor.
 TPoint NoticePosition(const TRect& monitor, int width, int height);
+// The width at which the notice box's text wraps: half the screen's.
+int NoticeTextWidth(const TRect& screen);
 
 // Where the standard dialogs go: the top-left corner of a window of `width` by `height` centred
 // across the area of the monitor, with a third of the free height above it and two thirds below.

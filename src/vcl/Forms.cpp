@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <exception>
 #include <string_view>
-#include <utility>
 
 #include "Dialogs.h"
 #include "Executable.h"
+#include "Utf8.h"
 
 TApplication* Application = nullptr;
 
@@ -36,27 +36,6 @@ char32_t LowerLatinLetter(char32_t c) {
   return c;
 }
 
-// The character that starts at `text[at]` and the length of its UTF-8 form; a byte that starts no
-// well-formed character is taken alone, as itself.
-std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  const std::size_t length = lead < 0x80                   ? 1
-                             : lead >= 0xC2 && lead < 0xE0 ? 2
-                             : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                           : 0;
-  if (length <= 1 || at + length > text.size())
-    return {lead, 1};
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80)
-      return {lead, 1};
-    c = c << 6 | (byte(at + i) & 0x3F);
-  }
-  return {c, length};
-}
-
 // The title's first character. A program named in lower case gets a capital there, as a title
 // has; only an ASCII letter is raised, as Linux command names are ASCII by custom.
 char32_t FirstTitleCharacter(char32_t c, TProgramNaming naming) {
@@ -65,39 +44,21 @@ char32_t FirstTitleCharacter(char32_t c, TProgramNaming naming) {
   return c;
 }
 
-void AppendUtf8(std::string& text, char32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | c >> 6);
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | c >> 12);
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | c >> 18);
-    text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string ApplicationTitleFromExeName(const std::filesystem::path& exe, TProgramNaming naming) {
-  const std::u8string utf8 = exe.filename().u8string();
-  std::string_view name(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+  const std::u8string fileName = exe.filename().u8string();
+  std::string_view name(reinterpret_cast<const char*>(fileName.data()), fileName.size());
   name = name.substr(0, name.find('.'));
   std::string title;
   for (std::size_t at = 0; at < name.size();) {
-    const auto [c, length] = DecodeUtf8(name, at);
+    const auto [c, length] = utf8::Decode(name, at);
     // Only changed letters are encoded afresh: every other byte goes as it came.
     const char32_t shown = at == 0 ? FirstTitleCharacter(c, naming) : LowerLatinLetter(c);
     if (shown == c)
       title.append(name.substr(at, length));
     else
-      AppendUtf8(title, shown);
+      utf8::Append(title, shown);
     at += length;
   }
   return title;
@@ -134,9 +95,21 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), peer_(NewPeer(*this)) {}
 
 TForm::~TForm() = default;
 
+void TForm::CreateHandle() {
+  if (hasWindow_)
+    return;
+  DoCreateHandle();
+  hasWindow_ = true;
+}
+
 void TForm::Show() {
   CreateHandle();
   DoShow();
+}
+
+void TForm::Hide() {
+  if (hasWindow_)
+    DoHide();
 }
 
 void TForm::ScaleFontToScreen(int dpi) {
@@ -183,6 +156,13 @@ TApplication::~TApplication() {
   }
   if (Application == this)
     Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (!mainForm_)
+    return;
+  RunLoop();
+  terminated_ = true;
 }
 
 void TApplication::AdoptForm(TForm& form) {

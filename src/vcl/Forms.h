@@ -1,12 +1,14 @@
 // Forms and the application object.
 //
 // What a backend provides:
-// - TForm: NewPeer, CreateHandle (the window, hidden, scaled to the screen by ScaleFontToScreen
-//   and ScaleControls, with its menu bar and controls in TabSequence), DoShow and Hide. A close
-//   request of the window (title bar, Alt+F4, the session's end) calls Close.
-// - TApplication: NewPeer (which may fail: the constructor then fails), Initialize, Run (shows
-//   the main form, runs the events until Terminate) and Terminate. A failure that reaches an
-//   event handler of the backend goes to ReportFailure, never further.
+// - TForm: NewPeer, DoCreateHandle (the window, hidden, scaled to the screen by
+//   ScaleFontToScreen and ScaleControls, with its menu bar and controls in TabSequence), DoShow
+//   and DoHide; the common half calls DoCreateHandle once, until it succeeds, and DoShow and
+//   DoHide only once there is a window. A close request of the window (title bar, Alt+F4, the
+//   session's end) calls Close. A window the system does not make raises EWindowCreationError.
+// - TApplication: NewPeer (which may fail: the constructor then fails), Initialize, RunLoop
+//   (shows the main form, which exists, and runs the events until Terminate) and Terminate. A
+//   failure that reaches an event handler of the backend goes to ReportFailure, never further.
 // - PlatformProgramNaming, ReleasePointerCapture and SystemMessageBox.
 #pragma once
 
@@ -27,8 +29,8 @@ class TForm : public TWinControl {
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
-  // Creates the window (hidden) with its controls. The application's CreateForm calls it once
-  // the derived form is fully constructed.
+  // Creates the window (hidden) with its controls, unless it exists. The application's CreateForm
+  // calls it once the derived form is fully constructed.
   void CreateHandle();
   // Makes the window visible, creating it first when needed.
   void Show();
@@ -63,12 +65,16 @@ class TForm : public TWinControl {
 
  private:
   friend class TApplication;  // which hides its main form before it destroys it
+  // Hides the window, if there is one.
+  void Hide();
   // The backend's part.
   static PeerPtr<Peer> NewPeer(TForm& form);
-  void DoShow();  // shows the window, which exists
-  void Hide();
+  void DoCreateHandle();  // there is no window yet
+  void DoShow();          // the window exists
+  void DoHide();          // the window exists
 
   TFont font_;
+  bool hasWindow_ = false;
   PeerPtr<Peer> peer_;
 };
 
@@ -143,7 +149,8 @@ class TApplication : public TComponent {
     form = created;
   }
 
-  // Shows the main form and runs the event loop until the application is terminated.
+  // Shows the main form and runs the event loop until the application is terminated; without a
+  // main form there is nothing to run. Terminated from then on.
   void Run();
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -164,7 +171,9 @@ class TApplication : public TComponent {
   Peer& GetPeer() { return *peer_; }
 
  private:
-  static PeerPtr<Peer> NewPeer(TApplication& application);  // the backend's part
+  // The backend's part.
+  static PeerPtr<Peer> NewPeer(TApplication& application);
+  void RunLoop();
   void AdoptForm(TForm& form);
   void DestroyForm(TForm& form);
 

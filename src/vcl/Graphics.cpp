@@ -1,3 +1,4 @@
+// Colours and fonts, free of any platform: rounded scaling, and a font's height in points.
 #include "Graphics.h"
 
 #include <cstdint>

@@ -115,7 +115,10 @@ MemoEditor::View& MemoEditor::Hooks() const {
 
 bool MemoEditor::SetText(std::string bytes) {
   bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-  if (bytes.size() > maxLength_ || !text_.Assign(std::move(bytes)))
+  if (bytes.size() > maxLength_)
+    return false;
+  Hooks().TextChanging({0, text_.Length()});
+  if (!text_.Assign(std::move(bytes)))
     return false;
   // The bytes once selected are gone with the text they were in.
   offered_ = {};
@@ -153,7 +156,9 @@ void MemoEditor::Place(std::size_t anchor, std::size_t caret, bool keepWantedX, 
   anchor = text_.Snap(std::min(anchor, text_.Length()));
   caret = text_.Snap(std::min(caret, text_.Length()));
   const bool moved = caret != caret_;
-  const bool selectionChanged = Ordered(anchor, caret) != Selection();
+  // An empty selection moving with the caret is no change of the selection.
+  const bool selectionChanged =
+      (anchor != caret || HasSelection()) && Ordered(anchor, caret) != Selection();
   anchor_ = anchor;
   caret_ = caret;
   if (!keepWantedX)
@@ -319,14 +324,25 @@ Range MemoEditor::Apply(Range going, const std::function<Range()>& change) {
   return placed;
 }
 
+// The text that an undo or a redo puts back is selected, as it was before a cut or typing over a
+// selection took it away; what Backspace or Delete took, with nothing selected, comes back with
+// the caret where the keys found it, after it or before it.
 void MemoEditor::UndoOrRedo(bool undo) {
   if (undo ? !CanUndo() : !CanRedo())
     return;
+  const EditKind kind = undo ? text_.UndoKind() : EditKind::Other;
   const Range placed = Apply(undo ? text_.UndoRange() : text_.RedoRange(),
                              [&] { return undo ? text_.Undo() : text_.Redo(); });
-  // The text put back is a new selection, also where the selection stood before.
+  // The text put back after a cut or a typing over a selection is selected: a new selection, also
+  // where the selection stood before. After Backspace or Delete the caret goes back where the keys
+  // found it.
   const bool same = placed == Selection();
-  Select(placed.from, placed.to);
+  if (kind == EditKind::DeleteBack)
+    Select(placed.to, placed.to);
+  else if (kind == EditKind::DeleteForward)
+    Select(placed.from, placed.from);
+  else
+    Select(placed.from, placed.to);
   if (same && HasSelection())
     OfferSelection();
 }
@@ -483,7 +499,7 @@ void TMemoStrings::UseText(const std::function<void(std::string_view)>& use) {
   use(EditorOf(memo_).Contiguous());
 }
 
-bool TMemoStrings::SetText(std::string text) {
+bool TMemoStrings::DoSetText(std::string text) {
   return EditorOf(memo_).SetText(std::move(text));
 }
 

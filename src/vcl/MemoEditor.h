@@ -37,12 +37,10 @@ class MemoEditor {
   using Range = TextBuffer::Range;
   using EditKind = TextBuffer::EditKind;
 
-  // The longest text the editor takes by default: what a file may hold to be opened again.
-  static constexpr std::size_t kDefaultMaxLength = (std::size_t{1} << 31) - 1;
-
   // What the view does when the editor changes. The hooks run after the change, except
-  // TextChanging, which runs before the bytes of `going` give way. None may throw: a view that
-  // runs out of memory for its news loses only the news.
+  // TextChanging, which runs before the bytes of `going` give way: to an edit, an undo or a redo
+  // (TextChanged follows), or to a whole new text (TextReplaced follows). None may throw: a view
+  // that runs out of memory for its news loses only the news.
   class View {
    public:
     // The caret or the selection moved: the view brings the caret into view and repaints.
@@ -50,7 +48,8 @@ class MemoEditor {
     virtual void TextChanging(Range going) noexcept = 0;
     // An edit, an undo or a redo left new bytes at `placed`.
     virtual void TextChanged(Range placed) noexcept = 0;
-    // The whole text was replaced (a load, New): the view goes back to the top.
+    // The whole text was replaced (a load, New), or loaded again as it was, without
+    // TextChanging before: the view goes back to the top.
     virtual void TextReplaced() noexcept = 0;
     // The selection is there to offer to other programs (the X primary selection).
     virtual void OfferSelection() noexcept = 0;
@@ -125,6 +124,8 @@ class MemoEditor {
   // What the selection offers to other programs: the bytes selected last, kept once an edit
   // changed them, until another selection replaces them.
   std::string OfferedBytes() const;
+  // Whether there is anything on offer: not after SetText, until something is selected.
+  bool Offers() const { return offeredCopy_ || offered_.from != offered_.to; }
 
   // ---- Measuring --------------------------------------------------------------------------------
   // The advance of each byte value, which the view takes from its font.
@@ -201,7 +202,7 @@ class MemoEditor {
   Advances advances_;
   LineMeasure measure_{text_, advances_};
   View* view_ = nullptr;
-  std::size_t maxLength_ = kDefaultMaxLength;
+  std::size_t maxLength_ = TextBuffer::kMaxLength;  // what a file may hold to be opened again
   std::size_t caret_ = 0;
   std::size_t anchor_ = 0;
   std::optional<Fixed> wantedX_;  // the x that Up and Down keep to

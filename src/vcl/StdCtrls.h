@@ -3,10 +3,10 @@
 // What a backend provides (its peers, TMemo::Peer and TButton::Peer):
 // - TMemo: NewPeer; DoColorChanged and DoFontChanged, which show the new colour or font at once
 //   (the common half decides when: only for a value that really changed).
-// - TMemoStrings: TextLength, Text, SetText (the whole text, one byte per character, CR LF line
-//   breaks; false when the area has no room), TakeAsLoaded and SetUpdateState (painting off, then
-//   on with one repaint). A backend whose edit area is the common editor (MemoEditor) provides
-//   EditorOf instead of all but SetUpdateState.
+// - TMemoStrings: TextLength, Text, DoSetText (the whole text, one byte per character, CR LF line
+//   breaks, no NUL: the common half has cut it there; false when the area has no room),
+//   TakeAsLoaded and SetUpdateState (painting off, then on with one repaint). A backend whose edit
+//   area is the common editor (MemoEditor) provides EditorOf instead of all but SetUpdateState.
 // - TButton: NewPeer. A press of the button, by mouse or key, calls Click.
 // - A backend whose peers of both controls share a base type instantiates PeerOf for it.
 // - The edit area's keys: every key that goes down while it has the focus goes to KeyDown first,
@@ -34,10 +34,10 @@ class TMemoStrings : public TStrings {
   std::size_t TextLength() const override;
   std::string Text() const override;
   void UseText(const std::function<void(std::string_view)>& use) override;
-  bool SetText(std::string text) override;
   void TakeAsLoaded() override;
 
  protected:
+  bool DoSetText(std::string text) override;
   void SetUpdateState(bool updating) override;
 
  private:

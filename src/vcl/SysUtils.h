@@ -33,6 +33,14 @@ class EInvalidOperation : public Exception {
   using Exception::Exception;
 };
 
+// A window, or a part of one (its class, its menu), that the system did not make: the one failure
+// every backend raises for it.
+class EWindowCreationError : public Exception {
+ public:
+  explicit EWindowCreationError(std::string message = "Error creating window")
+      : Exception(std::move(message)) {}
+};
+
 // Failures of file access.
 class EStreamError : public Exception {
  public:

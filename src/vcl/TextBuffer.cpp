@@ -1,4 +1,4 @@
-// The edit area's text: a gap buffer of bytes, an index of line starts, and the undo history.
+// The edit area's text: a gap array of bytes, one of line starts, and the undo history.
 // Sections: finding line feeds (SSE2, and the plain form for the rest); the line index; reading;
 // positions; editing; the undo history.
 //
@@ -13,17 +13,19 @@
 // and the entries in between. The delta is added modulo 2^32, so that shortening edits need no
 // signed form.
 //
-// Every edit first makes the room it needs (the only step that allocates) and then changes the
-// text, the index and the history with operations that cannot fail: an allocation failure leaves
-// everything as it was.
+// Every edit first takes all the memory it needs (the room in both gaps, the history's step) and
+// then changes the text, the index and the history with operations that cannot fail: an
+// allocation failure leaves everything as it was.
 #include "TextBuffer.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <functional>
-#include <new>
+#include <cstdlib>
 #include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -35,6 +37,22 @@ namespace {
 // the whole text added to that, so that typing grows them rarely.
 constexpr std::size_t kMinGap = 4096;
 constexpr std::size_t kMinIndexGap = 256;
+
+std::size_t RoomFor(std::size_t length) {
+  return std::max(length / 16, kMinGap);
+}
+
+// Hands the memory of a text that went back to the system. glibc keeps a freed block that is
+// smaller than its mmap threshold in its heap, and raises that threshold (up to 32 MiB) each time
+// a mapped block is freed: after New, a text of a few MiB would otherwise stay resident.
+void GiveBack(std::size_t freed) {
+#ifdef __GLIBC__
+  if (freed >= std::size_t{1} << 20)
+    malloc_trim(0);
+#else
+  static_cast<void>(freed);
+#endif
+}
 
 // ---- Finding line feeds ------------------------------------------------------------------------
 
@@ -113,25 +131,18 @@ TextBuffer::TextBuffer() = default;
 
 // ---- The line index ----------------------------------------------------------------------------
 
-std::size_t TextBuffer::Physical(std::size_t entry) const {
-  return entry < indexGap_ ? entry : entry + (indexCapacity_ - entries_);
-}
-
 std::size_t TextBuffer::Entry(std::size_t entry) const {
-  const std::uint32_t stored = index_[Physical(entry)];
+  const std::uint32_t stored = lineStarts_[entry];
   return entry < step_ ? stored : static_cast<std::uint32_t>(stored + delta_);
 }
 
-// Adds `value` (modulo 2^32) to the entries [from, to), on both sides of the gap.
+// Adds `value` (modulo 2^32) to the entries [from, to).
 void TextBuffer::AddToEntries(std::size_t from, std::size_t to, std::uint32_t value) {
-  const auto add = [&](std::size_t begin, std::size_t end) {
-    std::uint32_t* const entries = index_.get();
-    for (std::size_t i = begin; i < end; ++i)
-      entries[i] += value;
-  };
-  const std::size_t gap = indexCapacity_ - entries_;
-  add(from, std::min(to, indexGap_));
-  add(std::max(from, indexGap_) + gap, std::max(to, indexGap_) + gap);
+  const auto [first, second] = lineStarts_.Pieces(from, to);
+  for (std::uint32_t& entry : first)
+    entry += value;
+  for (std::uint32_t& entry : second)
+    entry += value;
 }
 
 // The delta becomes pending from `entry` on: the entries the step passes get it, or give it back.
@@ -145,31 +156,18 @@ void TextBuffer::MoveStep(std::size_t entry) {
   else
     AddToEntries(entry, step_, 0u - delta_);
   step_ = entry;
-  if (step_ == entries_)
+  if (step_ == lineStarts_.Length())
     delta_ = 0;  // no entry is left to add it to
-}
-
-void TextBuffer::MoveIndexGap(std::size_t entry) {
-  if (entry == indexGap_)
-    return;
-  std::uint32_t* const entries = index_.get();
-  const std::size_t gap = indexCapacity_ - entries_;
-  if (entry < indexGap_)
-    std::memmove(entries + entry + gap, entries + entry, (indexGap_ - entry) * sizeof *entries);
-  else
-    std::memmove(entries + indexGap_, entries + indexGap_ + gap,
-                 (entry - indexGap_) * sizeof *entries);
-  indexGap_ = entry;
 }
 
 // ---- Reading -----------------------------------------------------------------------------------
 
 std::size_t TextBuffer::Length() const {
-  return bytes_.size() - (gapEnd_ - gapStart_);
+  return bytes_.Length();
 }
 
 std::size_t TextBuffer::LineCount() const {
-  return entries_ + 1;
+  return lineStarts_.Length() + 1;
 }
 
 std::size_t TextBuffer::LineStart(std::size_t line) const {
@@ -186,7 +184,7 @@ std::size_t TextBuffer::LineEnd(std::size_t line) const {
 // The number of line starts after the first at or before `position`.
 std::size_t TextBuffer::LineOf(std::size_t position) const {
   std::size_t low = 0;
-  std::size_t high = entries_;
+  std::size_t high = lineStarts_.Length();
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
     if (Entry(middle) <= position)
@@ -198,18 +196,13 @@ std::size_t TextBuffer::LineOf(std::size_t position) const {
 }
 
 char TextBuffer::At(std::size_t position) const {
-  return bytes_[position < gapStart_ ? position : position + (gapEnd_ - gapStart_)];
+  return bytes_[position];
 }
 
 std::pair<std::string_view, std::string_view> TextBuffer::Pieces(std::size_t from,
                                                                  std::size_t to) const {
-  const char* const data = bytes_.data();
-  const std::size_t gap = gapEnd_ - gapStart_;
-  if (to <= gapStart_)
-    return {{data + from, to - from}, {}};
-  if (from >= gapStart_)
-    return {{data + from + gap, to - from}, {}};
-  return {{data + from, gapStart_ - from}, {data + gapEnd_, to - gapStart_}};
+  const auto [first, second] = bytes_.Pieces(from, to);
+  return {{first.data(), first.size()}, {second.data(), second.size()}};
 }
 
 std::string TextBuffer::Text(std::size_t from, std::size_t to) const {
@@ -225,8 +218,13 @@ std::string TextBuffer::Text() const {
 }
 
 std::string_view TextBuffer::Contiguous() {
-  MoveGap(Length());
-  return {bytes_.data(), gapStart_};
+  const std::size_t length = Length();
+  bytes_.MoveGap(length);
+  return Pieces(0, length).first;
+}
+
+std::size_t TextBuffer::HeldBytes() const {
+  return bytes_.HeldBytes() + lineStarts_.HeldBytes() + history_.HeldBytes();
 }
 
 // ---- Positions ---------------------------------------------------------------------------------
@@ -257,111 +255,64 @@ std::size_t TextBuffer::Previous(std::size_t position) const {
 bool TextBuffer::Assign(std::string text) {
   if (text.size() > kMaxLength)
     return false;
-  const std::size_t lineFeeds = CountLineFeeds(text);
-  const std::size_t capacity = lineFeeds + lineFeeds / 16 + kMinIndexGap;
-  auto index = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
-  WriteLineStarts(text, 0, index.get());
-
-  // From here on nothing can fail: the string's spare capacity becomes the gap, at the end.
+  std::size_t freed = HeldBytes();
   const std::size_t length = text.size();
-  text.resize(text.capacity());
-  bytes_ = std::move(text);
-  gapStart_ = length;
-  gapEnd_ = bytes_.size();
-  index_ = std::move(index);
-  indexCapacity_ = capacity;
-  entries_ = lineFeeds;
-  indexGap_ = lineFeeds;
+  if (text.capacity() - length > 2 * RoomFor(length)) {
+    freed += text.capacity();
+    std::string fitted;
+    fitted.reserve(length + RoomFor(length));
+    fitted.append(text);
+    text.swap(fitted);
+  }
+  const std::size_t lineFeeds = CountLineFeeds(text);
+  LineStartStorage starts;
+  starts.resize(lineFeeds + lineFeeds / 16 + kMinIndexGap);
+  WriteLineStarts(text, 0, starts.data());
+
+  // From here on nothing can fail. The gap at the end takes a little of the string's spare
+  // capacity; edits grow it into the rest, which until then stays untouched.
+  text.resize(std::min(text.capacity(), length + kMinGap));
+  bytes_.Adopt(std::move(text), length);
+  lineStarts_.Adopt(std::move(starts), lineFeeds);
   step_ = 0;
   delta_ = 0;
-  undo_.clear();
-  redo_.clear();
-  groupOpen_ = false;
+  history_.Clear();
+  GiveBack(freed);
   return true;
-}
-
-void TextBuffer::MoveGap(std::size_t position) {
-  char* const data = bytes_.data();
-  if (position < gapStart_)
-    std::memmove(data + gapEnd_ - (gapStart_ - position), data + position, gapStart_ - position);
-  else
-    std::memmove(data + gapStart_, data + gapEnd_, position - gapStart_);
-  gapEnd_ = position + (gapEnd_ - gapStart_);
-  gapStart_ = position;
 }
 
 // Grows the gap to hold `bytes` more and the index to hold `lineFeeds` more entries; neither
 // changes the text or the index as the reading functions see them.
 void TextBuffer::MakeRoom(std::size_t bytes, std::size_t lineFeeds) {
-  if (gapEnd_ - gapStart_ < bytes) {
-    const std::size_t length = Length();
-    const std::size_t gap = bytes + std::max(length / 16, kMinGap);
-    std::string grown;
-    grown.reserve(length + gap);
-    grown.append(bytes_.data(), gapStart_).append(gap, '\0');
-    grown.append(bytes_.data() + gapEnd_, bytes_.size() - gapEnd_);
-    bytes_.swap(grown);
-    gapEnd_ = gapStart_ + gap;
-  }
-  if (indexCapacity_ - entries_ < lineFeeds) {
-    const std::size_t capacity = entries_ + lineFeeds + entries_ / 16 + kMinIndexGap;
-    auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
-    const std::uint32_t* const old = index_.get();
-    const std::size_t after = entries_ - indexGap_;
-    std::copy_n(old, indexGap_, grown.get());
-    std::copy_n(old + indexCapacity_ - after, after, grown.get() + capacity - after);
-    index_ = std::move(grown);
-    indexCapacity_ = capacity;
-  }
+  bytes_.Grow(bytes, bytes + RoomFor(Length()));
+  const std::size_t entries = lineStarts_.Length();
+  lineStarts_.Grow(lineFeeds, lineFeeds + entries / 16 + kMinIndexGap);
 }
 
 // Replaces the `removeLength` bytes at `at` by `bytes`, with the room made beforehand.
 void TextBuffer::Apply(std::size_t at, std::size_t removeLength, std::string_view bytes) noexcept {
   const std::size_t line = LineOf(at);
-  const std::size_t removedEntries = LineOf(at + removeLength) - line;
+  const auto [first, second] = Pieces(at, at + removeLength);
+  const std::size_t removedEntries = CountLineFeeds(first) + CountLineFeeds(second);
 
-  MoveGap(at);
-  gapEnd_ += removeLength;
-  if (!bytes.empty())
-    std::memcpy(bytes_.data() + gapStart_, bytes.data(), bytes.size());
-  gapStart_ += bytes.size();
+  bytes_.MoveGap(at);
+  bytes_.Remove(removeLength);
+  std::copy(bytes.begin(), bytes.end(), bytes_.Room());
+  bytes_.Take(bytes.size());
 
   // The entries of the lines after `line` follow the edit: those it removed go into the gap, the
   // later ones take the change of length as pending delta, and the new ones are written without
   // that delta, which applies to them as well.
   MoveStep(line);
-  MoveIndexGap(line);
-  entries_ -= removedEntries;
+  lineStarts_.MoveGap(line);
+  lineStarts_.Remove(removedEntries);
   delta_ += static_cast<std::uint32_t>(bytes.size() - removeLength);
+  std::uint32_t* const room = lineStarts_.Room();
   const std::uint32_t* const written =
-      WriteLineStarts(bytes, static_cast<std::uint32_t>(at) - delta_, index_.get() + indexGap_);
-  const auto added = static_cast<std::size_t>(written - (index_.get() + indexGap_));
-  indexGap_ += added;
-  entries_ += added;
-  if (step_ == entries_)
+      WriteLineStarts(bytes, static_cast<std::uint32_t>(at) - delta_, room);
+  lineStarts_.Take(static_cast<std::size_t>(written - room));
+  if (step_ == lineStarts_.Length())
     delta_ = 0;
-}
-
-// ---- The undo history --------------------------------------------------------------------------
-
-// The last step, when the edit continues it: typing at the end of its typing, Backspace at the
-// start of its deletion, Delete at the place of its deletion.
-TextBuffer::Step* TextBuffer::JoinableStep(std::size_t from, std::size_t to, std::string_view bytes,
-                                           EditKind kind) {
-  if (!groupOpen_ || undo_.empty() || undo_.back().kind != kind)
-    return nullptr;
-  Step& last = undo_.back();
-  switch (kind) {
-    case EditKind::Typing:
-      return from == to && from == last.at + last.inserted.size() ? &last : nullptr;
-    case EditKind::DeleteBack:
-      return bytes.empty() && last.inserted.empty() && to == last.at ? &last : nullptr;
-    case EditKind::DeleteForward:
-      return bytes.empty() && last.inserted.empty() && from == last.at ? &last : nullptr;
-    case EditKind::Other:
-      break;
-  }
-  return nullptr;
 }
 
 TextBuffer::Range TextBuffer::Replace(Range range, std::string_view bytes, EditKind kind) {
@@ -373,95 +324,70 @@ TextBuffer::Range TextBuffer::Replace(Range range, std::string_view bytes, EditK
   if (bytes.size() > kMaxLength || length - (to - from) > kMaxLength - bytes.size())
     throw std::length_error("The text would be longer than the edit area holds");
   // Bytes from this text move when the gap moves or grows: they are copied first.
-  const std::less<const char*> before;
-  if (!bytes.empty() && !before(bytes.data(), bytes_.data()) &&
-      before(bytes.data(), bytes_.data() + bytes_.size()))
+  if (!bytes.empty() && bytes_.Holds(bytes.data()))
     return Replace(range, std::string(bytes), kind);
 
   // Everything that allocates comes first; then nothing can fail.
-  Step step{from, Text(from, to), {}, kind};
-  Step* const joined = JoinableStep(from, to, bytes, kind);
-  std::string joinedRemoved;  // a Backspace run's removed bytes, in order
-  if (joined == nullptr) {
-    step.inserted = bytes;
-    if (undo_.size() == undo_.capacity())
-      undo_.reserve(std::max<std::size_t>(16, undo_.size() * 2));
-  } else if (kind == EditKind::Typing) {
-    joined->inserted.reserve(joined->inserted.size() + bytes.size());
-  } else if (kind == EditKind::DeleteBack) {
-    joinedRemoved = step.removed + joined->removed;
-  } else {
-    joined->removed.reserve(joined->removed.size() + step.removed.size());
-  }
+  UndoHistory::Pending step = history_.Prepare(from, Text(from, to), bytes, kind);
   MakeRoom(bytes.size(), CountLineFeeds(bytes));
-
   Apply(from, to - from, bytes);
-  redo_.clear();
-  groupOpen_ = kind != EditKind::Other;
-  if (joined == nullptr) {
-    undo_.push_back(std::move(step));
-  } else if (kind == EditKind::Typing) {
-    joined->inserted.append(bytes);
-  } else if (kind == EditKind::DeleteBack) {
-    joined->removed.swap(joinedRemoved);
-    joined->at = from;
-  } else {
-    joined->removed.append(step.removed);
-  }
+  history_.Record(std::move(step));
   return {from, from + bytes.size()};
 }
 
+// ---- The undo history --------------------------------------------------------------------------
+
 void TextBuffer::CloseUndoGroup() {
-  groupOpen_ = false;
+  history_.CloseGroup();
 }
 
 void TextBuffer::ForgetHistory() {
-  undo_ = {};
-  redo_ = {};
-  groupOpen_ = false;
+  history_.Clear();
 }
 
 bool TextBuffer::CanUndo() const {
-  return !undo_.empty();
+  return history_.CanUndo();
 }
 
 bool TextBuffer::CanRedo() const {
-  return !redo_.empty();
+  return history_.CanRedo();
 }
 
 TextBuffer::Range TextBuffer::Undo() {
-  return Replay(undo_, redo_, false);
+  return Replay(false);
 }
 
 TextBuffer::Range TextBuffer::Redo() {
-  return Replay(redo_, undo_, true);
+  return Replay(true);
 }
 
 TextBuffer::Range TextBuffer::UndoRange() const {
-  return undo_.empty() ? Range{}
-                       : Range{undo_.back().at, undo_.back().at + undo_.back().inserted.size()};
+  const UndoHistory::Step* const step = history_.Next(false);
+  return step == nullptr ? Range{} : Range{step->at, step->at + step->inserted.size()};
+}
+
+TextBuffer::EditKind TextBuffer::UndoKind() const {
+  const UndoHistory::Step* const step = history_.Next(false);
+  return step == nullptr ? EditKind::Other : step->kind;
 }
 
 TextBuffer::Range TextBuffer::RedoRange() const {
-  return redo_.empty() ? Range{}
-                       : Range{redo_.back().at, redo_.back().at + redo_.back().removed.size()};
+  const UndoHistory::Step* const step = history_.Next(true);
+  return step == nullptr ? Range{} : Range{step->at, step->at + step->removed.size()};
 }
 
-// Takes the last step of `from` back, or with `forward` does it again, and moves it to `to`.
-TextBuffer::Range TextBuffer::Replay(std::vector<Step>& from, std::vector<Step>& to, bool forward) {
-  if (from.empty())
+// Takes the last step back, or with `forward` does the last step taken back again.
+TextBuffer::Range TextBuffer::Replay(bool forward) {
+  const UndoHistory::Step* const step = history_.Next(forward);
+  if (step == nullptr)
     return {};
-  Step& step = from.back();
-  const std::string& gone = forward ? step.removed : step.inserted;
-  const std::string& placed = forward ? step.inserted : step.removed;
-  if (to.size() == to.capacity())
-    to.reserve(std::max<std::size_t>(16, to.size() * 2));
+  const std::string& gone = forward ? step->removed : step->inserted;
+  const std::string& placed = forward ? step->inserted : step->removed;
+  history_.PrepareReplay(forward);
   MakeRoom(placed.size(), CountLineFeeds(placed));
 
-  Apply(step.at, gone.size(), placed);
-  groupOpen_ = false;
-  const Range range{step.at, step.at + placed.size()};
-  to.push_back(std::move(step));
-  from.pop_back();
+  Apply(step->at, gone.size(), placed);
+  const Range range{step->at, step->at + placed.size()};
+  history_.Replayed(forward);
   return range;
 }

@@ -1,7 +1,8 @@
 // The text of an edit area as the document's own bytes: one byte one character (Windows-1250),
 // line breaks as CR LF, no NUL. A gap buffer with an index of line starts, and the undo history of
-// the edits made through it. Backends draw and edit this text; characters exist only at the edges
-// (the screen, the clipboard, input methods, accessibility), each through the Windows-1250 table.
+// the edits made through it (`GapArray`, `UndoHistory`). Backends draw and edit this text;
+// characters exist only at the edges (the screen, the clipboard, input methods, accessibility),
+// each through the Windows-1250 table.
 //
 // Positions count bytes from the start of the text. A caret never stands between the CR and the
 // LF of a line break, and no edit splits one: a line ends at a LF, and a CR right before that LF
@@ -10,11 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "GapArray.h"
+#include "UndoHistory.h"
 
 class TextBuffer {
  public:
@@ -25,13 +27,12 @@ class TextBuffer {
     bool operator==(const Range&) const = default;
   };
 
-  // How an edit joins the undo history: typing at the end of the previous typing joins its step,
-  // as Backspace after Backspace and Delete after Delete do, until CloseUndoGroup; every other edit
-  // (a paste, a cut, a drop, Enter over a selection...) is a step of its own.
-  enum class EditKind { Typing, DeleteBack, DeleteForward, Other };
+  // How an edit joins the undo history (until CloseUndoGroup), as UndoHistory tells.
+  using EditKind = UndoHistory::EditKind;
 
-  // The longest text the buffer holds: positions in the line index are 32 bits.
-  static constexpr std::size_t kMaxLength = UINT32_MAX;
+  // The longest text the buffer holds, and the largest file the document opens, so that every text
+  // the edit area holds can be saved and opened again: sizes are signed 32-bit counts.
+  static constexpr std::size_t kMaxLength = INT32_MAX;
 
   TextBuffer();
 
@@ -61,10 +62,13 @@ class TextBuffer {
   std::size_t Previous(std::size_t position) const;
 
   // ---- Editing ----------------------------------------------------------------------------------
-  // Replaces the whole text by `text`, taken without a copy: its spare capacity becomes the room
-  // for edits. The undo history is forgotten. False, with nothing changed, when the text is longer
-  // than kMaxLength; std::bad_alloc, with nothing changed, when the line index cannot be built.
-  // `text` holds no NUL (the caller cuts at the first one).
+  // Replaces the whole text by `text`, and gives back the memory of the text before, its line
+  // index and the undo history. `text` is taken without a copy, its spare capacity as the room for
+  // edits, unless that capacity is far more than the room an edit leaves (a text cut at a NUL in
+  // the buffer its whole file was read into): then it is copied into a buffer of its own size.
+  // False, with nothing changed, when the text is longer than kMaxLength; std::bad_alloc, with
+  // nothing changed, when there is no memory for the copy or the line index. `text` holds no NUL
+  // (the caller cuts at the first one).
   bool Assign(std::string text);
 
   // Replaces `range` by `bytes` as one edit of `kind`; gives the range the new bytes then take.
@@ -89,44 +93,28 @@ class TextBuffer {
   // at 0 when there is nothing to undo (redo).
   Range UndoRange() const;
   Range RedoRange() const;
+  // The kind of edit that Undo takes back (Other when there is none).
+  EditKind UndoKind() const;
+
+  // The memory the buffer holds: its bytes with the room for edits, the line index, the history.
+  std::size_t HeldBytes() const;
 
  private:
-  // One edit as the history keeps it: at `at`, `removed` gave way to `inserted`.
-  struct Step {
-    std::size_t at = 0;
-    std::string removed;
-    std::string inserted;
-    EditKind kind = EditKind::Other;
-  };
-
   std::size_t Entry(std::size_t entry) const;
-  std::size_t Physical(std::size_t entry) const;
   void AddToEntries(std::size_t from, std::size_t to, std::uint32_t value);
   void MoveStep(std::size_t entry);
-  void MoveIndexGap(std::size_t entry);
-  void MoveGap(std::size_t position);
   void MakeRoom(std::size_t bytes, std::size_t lineFeeds);
   void Apply(std::size_t at, std::size_t removeLength, std::string_view bytes) noexcept;
-  Step* JoinableStep(std::size_t from, std::size_t to, std::string_view bytes, EditKind kind);
-  Range Replay(std::vector<Step>& from, std::vector<Step>& to, bool forward);
+  Range Replay(bool forward);
 
-  // The text: bytes_[0, gapStart_) then bytes_[gapEnd_, end); the gap between is the room for
-  // edits.
-  std::string bytes_;
-  std::size_t gapStart_ = 0;
-  std::size_t gapEnd_ = 0;
+  // The text, with the room for edits at the place of the last edit.
+  GapArray<std::string> bytes_;
 
-  // The line index: the start of every line but the first, as `entries_` positions in an array of
-  // `indexCapacity_` with a gap of the unused ones at entry `indexGap_`. Entries from `step_` on
-  // still lack `delta_` (modulo 2^32), which edits add to them lazily; see TextBuffer.cpp.
-  std::unique_ptr<std::uint32_t[]> index_;
-  std::size_t indexCapacity_ = 0;
-  std::size_t entries_ = 0;
-  std::size_t indexGap_ = 0;
+  // The line index: the start of every line but the first. Entries from `step_` on still lack
+  // `delta_` (modulo 2^32), which edits add to them lazily; see TextBuffer.cpp.
+  GapArray<LineStartStorage> lineStarts_;
   std::size_t step_ = 0;
   std::uint32_t delta_ = 0;
 
-  std::vector<Step> undo_;
-  std::vector<Step> redo_;
-  bool groupOpen_ = false;  // the last step may take the next edit of its kind
+  UndoHistory history_;
 };

@@ -1,3 +1,5 @@
+// Moving and selecting by word: each byte's kind (letter or digit, blank, line break, mark) and
+// the runs of one kind.
 #include "Words.h"
 
 #include <array>
@@ -66,6 +68,13 @@ std::size_t RunStart(const TextBuffer& text, std::size_t position, Kind kind) {
   return position;
 }
 
+// Whether a word or a run of marks starts at `position`.
+bool StartsWord(const TextBuffer& text, std::size_t position) {
+  const Kind kind = KindAt(text, position);
+  return (kind == Kind::Word || kind == Kind::Mark) &&
+         (position == 0 || KindAt(text, position - 1) != kind);
+}
+
 }  // namespace
 
 std::size_t NextWordStart(const TextBuffer& text, std::size_t position) {
@@ -101,6 +110,15 @@ TextBuffer::Range WordAt(const TextBuffer& text, std::size_t position) {
   }
   const Kind kind = KindAt(text, position);
   return {RunStart(text, position, kind), RunEnd(text, position, kind)};
+}
+
+TextBuffer::Range ReadingWordAt(const TextBuffer& text, std::size_t position) {
+  TextBuffer::Range word{position, position + 1};
+  while (word.from > 0 && !StartsWord(text, word.from))
+    --word.from;
+  while (word.to < text.Length() && !StartsWord(text, word.to))
+    ++word.to;
+  return word;
 }
 
 }  // namespace words

@@ -18,5 +18,9 @@ std::size_t PreviousWordStart(const TextBuffer& text, std::size_t position);
 // What a double click selects: the word, marks or blanks at `position` (the character before it
 // at a line's end); empty on an empty line.
 TextBuffer::Range WordAt(const TextBuffer& text, std::size_t position);
+// The word a screen reader reads at `position` (below the text's length): from the start of a
+// word or marks to the start of the next ones, the blanks and line breaks after it included; from
+// the text's start for blanks before any word.
+TextBuffer::Range ReadingWordAt(const TextBuffer& text, std::size_t position);
 
 }  // namespace words

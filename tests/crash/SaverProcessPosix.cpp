@@ -1,3 +1,5 @@
+// The save loop's child process on POSIX: this program run again, its first output read through a
+// pipe, and killed with SIGKILL.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The save loop's child process on Windows: this program started again, its first output read
+// through a pipe, and ended with TerminateProcess.
 #include <windows.h>
 
 #include <stdexcept>

@@ -1,8 +1,9 @@
 // The standard dialogs as the program sets them up: where each is placed, and the file dialogs'
-// filter and options.
+// filter and options; and the question and notice boxes, which stay in front of the main window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,4 +118,60 @@ TEST_P(FileDialogSetupTest, OffersTheTextFilterAndTheDesignedOptions) {
 INSTANTIATE_TEST_SUITE_P(Dialogs, FileDialogSetupTest,
                          testing::Values(FileDialogCase{"Open", L"Open", true},
                                          FileDialogCase{"SaveAs", L"Save As...", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+namespace {
+
+// A box that the program shows, and how the user brings it up.
+struct BoxCase {
+  const char* name;
+  std::function<void(e2e::Lumtex&, const std::filesystem::path& folder)> show;
+};
+
+const BoxCase kBoxes[] = {
+    {"ExitQuestion",
+     [](e2e::Lumtex& app, const std::filesystem::path&) {
+       PostMessageW(app.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+     }},
+    {"NewFileQuestion",
+     [](e2e::Lumtex& app, const std::filesystem::path&) { app.User().Click(app.Button(L"New")); }},
+    {"Notice",
+     [](e2e::Lumtex& app, const std::filesystem::path& folder) {
+       app.ChooseFile(L"Open", folder / L"missing.txt");
+     }},
+};
+
+// Whether `window` lies above `other` in the z-order of the top-level windows.
+bool IsAbove(HWND window, HWND other) {
+  for (HWND above = GetWindow(other, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    if (above == window)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class BoxInFrontTest : public LumtexTest, public testing::WithParamInterface<BoxCase> {};
+
+// A click on the main window's title bar while a box is up leaves the box in front of it, and the
+// main window taking no input: the box is owned by the main window.
+TEST_P(BoxInFrontTest, StaysAboveTheMainWindowAfterAClickOnItsTitleBar) {
+  GetParam().show(app, folder.Path());
+  const HWND box = app.WaitForBox().window;
+  EXPECT_EQ(GetWindow(box, GW_OWNER), app.MainWindow());
+  RECT frame{}, boxFrame{};
+  GetWindowRect(app.MainWindow(), &frame);
+  GetWindowRect(box, &boxFrame);
+  const POINT titleBar{frame.left + 40, frame.top + GetSystemMetrics(SM_CYFRAME) +
+                                            GetSystemMetrics(SM_CYCAPTION) / 2};
+  ASSERT_FALSE(PtInRect(&boxFrame, titleBar)) << "the box covers the title bar";
+  app.User().ClickAt(titleBar);
+  EXPECT_TRUE(IsAbove(box, app.MainWindow())) << "the main window came over the box";
+  EXPECT_FALSE(IsWindowEnabled(app.MainWindow()));
+  e2e::PressDialogButton(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
+  app.WaitUntilIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxInFrontTest, testing::ValuesIn(kBoxes),
                          [](const auto& test) { return std::string(test.param.name); });

@@ -1,3 +1,4 @@
+// The driver of the Windows tests, through Win32 only.
 // Sections: helpers; waiting; files held open; windows; input; the program; screenshots;
 // settings; the Linux side.
 #include "Driver.h"
@@ -250,9 +251,15 @@ void User::Press(WORD key, const std::vector<WORD>& modifiers) {
   Send(std::move(inputs));
 }
 
+// The input goes to the window that the program has active: a box or dialog over `window_` while
+// one is up.
 void User::Send(std::vector<INPUT> inputs) {
-  SetForegroundWindow(window_);
-  if (!WaitUntil([&] { return GetForegroundWindow() == window_; })) {
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  const HWND active = GetGUIThreadInfo(thread_id_, &gui) ? gui.hwndActive : nullptr;
+  const HWND target = active && IsWindowVisible(active) ? active : window_;
+  SetForegroundWindow(target);
+  if (!WaitUntil([&] { return GetForegroundWindow() == target; })) {
     Fail("the window does not come to the foreground");
   }
   inputs.push_back(KeyInput(kSentinelKey, false));
@@ -274,8 +281,12 @@ void User::Click(HWND control) {
   }
   RECT rect;
   GetWindowRect(control, &rect);
+  ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+void User::ClickAt(POINT point) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+  const int x = point.x, y = point.y;
   // Every event carries the position: Wine may move the cursor back between down and up.
   auto mouse = [&](DWORD flags) {
     INPUT input{};

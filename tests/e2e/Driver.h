@@ -70,8 +70,9 @@ void EnterFileName(HWND file_dialog, const std::filesystem::path& file);
 
 // --- input --------------------------------------------------------------------------------------
 // The user's mouse and keyboard input for the program whose GUI thread is `thread_id`, through
-// SendInput to its foreground window `window`. Each call returns once that thread has read all of
-// the input, so a command that the input runs has ended, or has opened its dialog, by then.
+// SendInput to its main window `window`, or to the box or dialog that it has active over it. Each
+// call returns once that thread has read all of the input, so a command that the input runs has
+// ended, or has opened its dialog, by then.
 class User {
  public:
   User(DWORD thread_id, HWND window);
@@ -79,8 +80,11 @@ class User {
   User(const User&) = delete;
   User& operator=(const User&) = delete;
 
-  // Clicks the middle of `control` with the left mouse button.
+  // Clicks the middle of `control` with the left mouse button, once the window takes input.
   void Click(HWND control);
+  // Clicks the point of the screen with the left mouse button, at once: a click on a window that
+  // takes no input (its title bar while a box is up) too.
+  void ClickAt(POINT point);
   void Type(const std::wstring& text);
   // Presses and releases `key`, holding the modifier keys (VK_SHIFT, VK_CONTROL) around it.
   void Press(WORD key, const std::vector<WORD>& modifiers = {});

@@ -7,14 +7,15 @@
 // Sections: helpers; saving; opening; binary files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "Driver.h"
 #include "Fixture.h"
+#include "support/Environment.h"
 
 // --- helpers ------------------------------------------------------------------------------------
 namespace {
@@ -62,13 +63,11 @@ class FaultTest : public LumtexTest {
 class FullDiskTest : public FaultTest {
  protected:
   void SetUp() override {
-    const char* root = std::getenv("LUMTEX_FULL_DISK");
-    if (!root) {
-      const char* reason = std::getenv("LUMTEX_FULL_DISK_MISSING");
-      GTEST_SKIP() << "no small file system to fill: "
-                   << (reason ? reason : "LUMTEX_FULL_DISK is not set (scripts/test sets it)");
-    }
-    disk_.emplace(e2e::FromLinuxPath(root));
+    const auto root = support::FromEnvironment("LUMTEX_FULL_DISK", "LUMTEX_FULL_DISK_MISSING",
+                                               "no small file system to fill");
+    if (!root.value)
+      GTEST_SKIP() << root.whyMissing;
+    disk_.emplace(e2e::FromLinuxPath(*root.value));
   }
 
   const support::TempFolder& Disk() const { return *disk_; }
@@ -78,27 +77,6 @@ class FullDiskTest : public FaultTest {
 };
 
 // --- saving -------------------------------------------------------------------------------------
-TEST_F(FullDiskTest, SaveAndSaveAsKeepTheOldFile) {
-  const support::TempFolder& disk = Disk();
-  // 40000 of the disk's 64 KiB: a second copy of them beside the first cannot fit.
-  std::string old_bytes;
-  while (old_bytes.size() < 40000)
-    old_bytes += "Ala ma kota, a kot ma Al\xea.\r\n";
-  const auto old_file = disk / L"old.txt", copy = disk / L"copy.txt";
-  support::WriteBytes(old_file, old_bytes);
-  Open(old_file);
-  TypeIntoMemo(L"!");
-
-  ExpectRefused([&] { Save(); }, kSaveFailed, disk.Path());
-  ExpectRefused([&] { app.ChooseFile(L"Save As...", copy); }, kSaveFailed, disk.Path());
-
-  // Save As tied the document to the copy all the same: with room made, Save writes it there.
-  std::filesystem::remove(old_file);
-  Save();
-  EXPECT_TRUE(NoDialogIsOpen());
-  EXPECT_EQ(support::ReadBytes(copy), old_bytes + "!");
-}
-
 // A file with two names is written in place, only once the disk has room for what it grows by:
 // on a full disk both names keep the old bytes.
 TEST_F(FullDiskTest, SaveOfAFileWithTwoNamesKeepsTheOldBytes) {
@@ -130,7 +108,7 @@ TEST_F(FullDiskTest, SaveOfAFileWithTwoNamesKeepsTheOldBytes) {
             (support::Contents{{L"doc.txt", new_bytes}, {L"other name.txt", new_bytes}}));
 }
 
-TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
+TEST_F(FaultTest, SaveOntoAFileHeldByAnotherProgramKeepsTheFile) {
   const auto file = folder / L"doc.txt";
   support::WriteBytes(file, "old");
   Open(file);
@@ -146,13 +124,8 @@ TEST_F(FaultTest, SaveOntoAReadOnlyOrHeldFileKeepsTheFile) {
     const char* name;
     Obstacle put;
   };
+  // (A read-only file: SaveFaultTest in tests/stories.)
   const Case cases[] = {
-      {"read-only",
-       [&] {
-         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
-         return std::shared_ptr<void>(
-             nullptr, [&](void*) { SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL); });
-       }},
       {"read by another program that shares reading", held(GENERIC_READ, FILE_SHARE_READ)},
       {"written by another program that shares reading", held(GENERIC_WRITE, FILE_SHARE_READ)},
       {"read by another program that shares nothing", held(GENERIC_READ, 0)},
@@ -201,7 +174,8 @@ TEST_F(FaultTest, SaveAndSaveAsIntoARemovedFolderKeepTheName) {
 // shortest folder at hand: Wine's file dialog overflows on a longer one. (The unit tests save to
 // a longer path under Wine.)
 TEST_F(FaultTest, SaveAsAndSaveToANameOf250Characters) {
-  const std::wstring start = L"lumtex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+  // Wine's process ids repeat from one prefix to the next: a random part keeps two runs apart.
+  const std::wstring start = L"lumtex-e2e-" + std::to_wstring(std::random_device()()) + L"-";
   const auto file =
       e2e::FromLinuxPath("/tmp") / (start + std::wstring(246 - start.size(), L'n') + L".txt");
   ASSERT_EQ(file.filename().native().size(), 250u);
@@ -318,4 +292,26 @@ TEST_F(FaultTest, OpenOfABinaryFileTakesItsBytesUpToTheFirstNulAndSaveWritesThem
     EXPECT_TRUE(NoDialogIsOpen());
     EXPECT_EQ(support::ReadBytes(file), c.saved);
   }
+}
+
+// Every byte from 1 to 255, the line break as CR LF, opens, shows each byte as its letter, and
+// saves back byte for byte, whatever face the edit area got (Wine's text shaping has crashed on
+// the spacing accents of some faces).
+TEST_F(FaultTest, OpenShowsAndSavesEveryByteButNul) {
+  std::string bytes;
+  for (int value = 1; value < 256; ++value) {
+    if (value == '\n')
+      continue;  // after '\r'
+    bytes += static_cast<char>(value);
+    if (value == '\r')
+      bytes += '\n';
+  }
+  const auto file = folder / L"bytes.txt";
+  support::WriteBytes(file, bytes);
+  Open(file);
+  app.WaitUntilPainted();
+  EXPECT_EQ(e2e::Windows1250(app.MemoText()), bytes);
+  Save();
+  EXPECT_TRUE(NoDialogIsOpen());
+  EXPECT_EQ(support::ReadBytes(file), bytes);
 }

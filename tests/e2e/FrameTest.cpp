@@ -1,6 +1,9 @@
-// Closing: the question "Exit?", asked whichever way the close request comes, with No keeping
-// everything and Yes ending with exit code 0; and the end of the session, which asks nothing.
+// Closing: the question "Exit?", asked whichever way the close request comes, with every answer
+// but Yes keeping everything and Yes ending with exit code 0; and the end of the session, which
+// asks nothing.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -89,4 +92,40 @@ TEST_P(CloseRouteTest, AsksExitAndEndsWithExitCodeZeroOnlyOnYes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, CloseRouteTest, testing::ValuesIn(kCloseRoutes),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+namespace {
+
+// A way to dismiss "Exit?" other than Yes. Under Wine the box's close button and Esc answer it
+// with Cancel, which a Yes/No box on Windows does not offer.
+struct Dismissal {
+  const char* name;
+  std::function<void(e2e::Lumtex&, HWND box)> dismiss;
+};
+
+const Dismissal kDismissals[] = {
+    {"No", [](e2e::Lumtex&, HWND box) { e2e::PressDialogButton(box, IDNO); }},
+    {"Esc", [](e2e::Lumtex& app, HWND) { app.User().Press(VK_ESCAPE); }},
+    {"CloseButton", [](e2e::Lumtex&, HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    {"Cancel", [](e2e::Lumtex&, HWND box) { e2e::PressDialogButton(box, IDCANCEL); }},
+};
+
+}  // namespace
+
+class ExitDismissalTest : public LumtexTest, public testing::WithParamInterface<Dismissal> {};
+
+TEST_P(ExitDismissalTest, KeepsTheProgramAndItsText) {
+  app.User().Type(L"never saved");
+  PostMessageW(app.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  const auto question = app.WaitForBox();
+  ASSERT_EQ(question.text, L"Exit?");
+  GetParam().dismiss(app, question.window);
+  app.WaitUntilIdle();
+  app.User().Type(L"!");  // taken only by a program that runs on
+  EXPECT_FALSE(app.WaitForExit(std::chrono::milliseconds(0))) << "the program ended";
+  EXPECT_TRUE(IsWindowVisible(app.MainWindow()));
+  EXPECT_EQ(app.MemoText(), L"never saved!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitDismissalTest, testing::ValuesIn(kDismissals),
                          [](const auto& test) { return std::string(test.param.name); });

@@ -2,9 +2,7 @@
 // has no byte for shows as "?" the moment it enters, and Save writes exactly what is shown.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -46,23 +44,13 @@ TEST_F(InputTest, UndoTakesBackTypingThatWasReplacedAndRedoBringsBackTheQuestion
   EXPECT_EQ(app.MemoText(), L"x??");
 }
 
-struct PasteKeys {
-  const char* name;
-  WORD key;
-  std::vector<WORD> modifiers;
-  friend void PrintTo(const PasteKeys& keys, std::ostream* out) { *out << keys.name; }
-};
-
-class PasteTest : public InputTest, public testing::WithParamInterface<PasteKeys> {};
-
-// Polish letters are kept; every character outside the table, a surrogate pair included, is one
-// "?". Undo takes the whole paste back in one step, and undoing that brings back the kept text,
-// never the characters that were replaced.
-TEST_P(PasteTest, KeepsPolishLettersAndShowsEachCharacterOutsideTheTableAsOneQuestionMark) {
-  const std::wstring kept = L"zażółć ? gęślą ?? jaźń ?\r\nŻÓŁW ?!";
-  e2e::PutOnClipboard(L"zażółć \u4E2D gęślą \u03A9\u00E6 jaźń " + kEmoji + L"\r\nŻÓŁW \uFFFD!");
+// The edit area's undo of the undo of a paste brings back the kept text, never the characters
+// that were replaced. (The paste itself: PasteTest in tests/stories.)
+TEST_F(InputTest, UndoingTheUndoOfAPasteBringsBackTheKeptText) {
+  const std::wstring kept = L"zażółć ? jaźń ?";
+  e2e::PutOnClipboard(L"zażółć \u4E2D jaźń " + kEmoji);
   app.User().Click(app.Memo());
-  app.User().Press(GetParam().key, GetParam().modifiers);
+  app.User().Press('V', {VK_CONTROL});
   ASSERT_EQ(app.MemoText(), kept);
 
   PressUndo();
@@ -71,11 +59,6 @@ TEST_P(PasteTest, KeepsPolishLettersAndShowsEachCharacterOutsideTheTableAsOneQue
   EXPECT_EQ(app.MemoText(), kept);
   EXPECT_EQ(SaveAs(L"pasted.txt"), e2e::Windows1250(kept));
 }
-
-INSTANTIATE_TEST_SUITE_P(Keys, PasteTest,
-                         testing::Values(PasteKeys{"CtrlV", 'V', {VK_CONTROL}},
-                                         PasteKeys{"ShiftInsert", VK_INSERT, {VK_SHIFT}}),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 // Another program that sets or replaces the edit area's text, or sends it characters, through its
 // messages.

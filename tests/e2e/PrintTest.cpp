@@ -9,6 +9,7 @@
 
 #include "Driver.h"
 #include "Fixture.h"
+#include "support/Environment.h"
 
 namespace {
 
@@ -26,14 +27,12 @@ std::set<std::filesystem::path> PdfFiles(const std::filesystem::path& folder) {
 class PrintTest : public LumtexTest {
  protected:
   void SetUp() override {
-    const char* pdf_folder = std::getenv("LUMTEX_PDF_FOLDER");
-    if (!pdf_folder) {
-      const char* missing = std::getenv("LUMTEX_PDF_PRINTER_MISSING");
-      GTEST_SKIP() << "no PDF printer: "
-                   << (missing ? missing : "LUMTEX_PDF_FOLDER is not set; run scripts/test");
-    }
-    linux_pdf_folder_ = pdf_folder;
-    pdf_folder_ = e2e::FromLinuxPath(pdf_folder);
+    const auto printer = support::FromEnvironment("LUMTEX_PDF_FOLDER", "LUMTEX_PDF_PRINTER_MISSING",
+                                                  "no PDF printer");
+    if (!printer.value)
+      GTEST_SKIP() << printer.whyMissing;
+    linux_pdf_folder_ = *printer.value;
+    pdf_folder_ = e2e::FromLinuxPath(linux_pdf_folder_);
   }
 
   std::string PdfInfo(const std::filesystem::path& pdf) {
@@ -155,6 +154,24 @@ TEST_F(PrintTest, PrintDialogStartsWithTheSettingsConfirmedLastTime) {
 
   dialog = open_print_dialog();
   EXPECT_EQ(e2e::Text(GetDlgItem(dialog, kCopies)), L"2");
+  e2e::PressDialogButton(dialog, IDCANCEL);
+  app.WaitUntilIdle();
+}
+
+// The whole text is printed: the dialog offers "All" alone, neither the selection nor a range of
+// pages.
+TEST_F(PrintTest, PrintDialogOffersNeitherTheSelectionNorAPageRange) {
+  constexpr int kPrinterList = 0x473;
+  constexpr int kAll = 0x420, kSelection = 0x421, kPages = 0x422, kFromPage = 0x480,
+                kToPage = 0x481;
+  TypeIntoMemo(L"selected");
+  app.User().Press('A', {VK_CONTROL});
+  app.User().Press('P', {VK_CONTROL});
+  const HWND dialog =
+      app.WaitForDialog([](HWND window) { return GetDlgItem(window, kPrinterList) != nullptr; });
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kAll)));
+  for (int control : {kSelection, kPages, kFromPage, kToPage})
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, control))) << "control " << control;
   e2e::PressDialogButton(dialog, IDCANCEL);
   app.WaitUntilIdle();
 }

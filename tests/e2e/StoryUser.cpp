@@ -1,6 +1,8 @@
 // The user of the stories (tests/stories) at the Windows program: each step maps onto the
 // driver's, in UTF-16, with the program's line breaks CR LF.
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -8,7 +10,16 @@
 namespace {
 
 using stories::Answer;
+using stories::Colour;
 using stories::Key;
+using stories::Require;
+
+// The colour dialog's red, green and blue edits.
+constexpr int kColourEdits[] = {706, 707, 708};
+
+COLORREF ToColorRef(Colour colour) {
+  return RGB(colour.red, colour.green, colour.blue);
+}
 
 class WindowsUser : public stories::User {
  public:
@@ -29,6 +40,14 @@ class WindowsUser : public stories::User {
 
   void Type(const std::string& text) override { app_.User().Type(e2e::Utf16(text)); }
 
+  // Windows programs break the clipboard's lines with CR LF.
+  void PutOnClipboard(const std::string& text) override {
+    std::wstring crlf;
+    for (const wchar_t c : e2e::Utf16(text))
+      crlf += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    e2e::PutOnClipboard(crlf);
+  }
+
   stories::Box WaitForBox() override {
     const e2e::Lumtex::Box box = app_.WaitForBox();
     return {box.window, e2e::Utf8(box.caption), e2e::Utf8(box.text)};
@@ -40,19 +59,63 @@ class WindowsUser : public stories::User {
         [](HWND dialog) { return e2e::IsFileDialog(dialog) && IsWindowEnabled(dialog); });
   }
 
-  void EnterFileName(stories::Window file_dialog, const std::filesystem::path& file) override {
-    e2e::EnterFileName(static_cast<HWND>(file_dialog), file);
+  void EnterFileName(stories::Window fileDialog, const std::filesystem::path& file) override {
+    e2e::EnterFileName(static_cast<HWND>(fileDialog), file);
   }
 
   void Press(stories::Window dialog, Answer answer) override {
     const auto window = static_cast<HWND>(dialog);
     e2e::PressDialogButton(window, ButtonId(answer));
-    if (!e2e::WaitUntil([window] { return !IsWindowVisible(window); }))
-      throw std::runtime_error("the box stays open after its button was pressed");
+    Require(e2e::WaitUntil([window] { return !IsWindowVisible(window); }),
+            "the box stays open after its button was pressed");
+  }
+
+  // The title bar's close button sends the system command SC_CLOSE.
+  void CloseBox(stories::Window box) override {
+    const auto window = static_cast<HWND>(box);
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Require(e2e::WaitUntil([window] { return !IsWindowVisible(window); }),
+            "the box stays open after its close button was clicked");
+  }
+
+  stories::Window WaitForColourDialog() override {
+    return app_.WaitForDialog(
+        [](HWND dialog) { return GetDlgItem(dialog, kColourEdits[0]) != nullptr; });
+  }
+
+  Colour SelectedColour(stories::Window colourDialog) override {
+    int values[3];
+    for (int i = 0; i < 3; ++i)
+      values[i] =
+          std::stoi(e2e::Text(GetDlgItem(static_cast<HWND>(colourDialog), kColourEdits[i])));
+    return {values[0], values[1], values[2]};
+  }
+
+  // The dialog's edits select the colour they are given.
+  void SelectColour(stories::Window colourDialog, Colour colour) override {
+    const int values[] = {colour.red, colour.green, colour.blue};
+    for (int i = 0; i < 3; ++i) {
+      const std::wstring text = std::to_wstring(values[i]);
+      DWORD_PTR result = 0;
+      Require(SendMessageTimeoutW(GetDlgItem(static_cast<HWND>(colourDialog), kColourEdits[i]),
+                                  WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                                  SMTO_ABORTIFHUNG, 5000, &result) != 0,
+              "the colour dialog does not answer");
+    }
   }
 
   void WaitUntilIdle() override { app_.WaitUntilIdle(); }
   bool NoDialogIsOpen() override { return app_.NoDialogIsOpen(); }
+
+  void CloseWindow() override { PostMessageW(app_.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+  bool WindowIsShown() override { return IsWindowVisible(app_.MainWindow()) != FALSE; }
+
+  std::optional<int> WaitForExitCode() override {
+    if (!app_.WaitForExit())
+      return std::nullopt;
+    return static_cast<int>(app_.ExitCode());
+  }
 
   std::string Title() override { return e2e::Utf8(e2e::Text(app_.MainWindow())); }
 
@@ -119,9 +182,38 @@ class WindowsUser : public stories::User {
     });
   }
 
+  bool WaitForEditAreaColours(Colour background, Colour text) override {
+    return e2e::WaitUntil([&] {
+      const auto empty = e2e::ScreenPixels(MemoArea(false));
+      return std::all_of(empty.begin(), empty.end(),
+                         [&](COLORREF pixel) { return pixel == ToColorRef(background); }) &&
+             FirstLineShows(text);
+    });
+  }
+
+  bool FirstLineShows(Colour colour) override {
+    const auto line = e2e::ScreenPixels(MemoArea(true));
+    return std::find(line.begin(), line.end(), ToColorRef(colour)) != line.end();
+  }
+
+  std::filesystem::path FromLinuxPath(const std::string& path) override {
+    return e2e::FromLinuxPath(path);
+  }
+
  private:
   HWND Control(const std::string& control) const {
     return control == stories::kEditArea ? app_.Memo() : app_.Button(e2e::Utf16(control));
+  }
+
+  // The pixels of the edit area's client area, in screen coordinates: the strip of its first
+  // line, or a corner far from any text.
+  RECT MemoArea(bool firstLine) const {
+    RECT client;
+    GetClientRect(app_.Memo(), &client);
+    MapWindowPoints(app_.Memo(), HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+    if (firstLine)
+      return {client.left, client.top, client.left + 200, client.top + 20};
+    return {client.right - 40, client.bottom - 40, client.right - 10, client.bottom - 10};
   }
 
   static WORD VirtualKey(Key key) {
@@ -130,6 +222,10 @@ class WindowsUser : public stories::User {
         return VK_TAB;
       case Key::End:
         return VK_END;
+      case Key::Escape:
+        return VK_ESCAPE;
+      case Key::Insert:
+        return VK_INSERT;
       case Key::N:
         return 'N';
       case Key::O:
@@ -138,6 +234,8 @@ class WindowsUser : public stories::User {
         return 'P';
       case Key::S:
         return 'S';
+      case Key::V:
+        return 'V';
       case Key::Z:
         return 'Z';
     }

@@ -1,5 +1,5 @@
-// What assistive tools and keyboard users are shown: the boxes as alerts with their texts, and the
-// focus mark of a button focused by a click.
+// What assistive tools and keyboard users are shown: the boxes as alerts that hold their texts
+// once, and the focus mark of a button focused by a click.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -7,6 +7,9 @@
 #include <QImage>
 
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -36,18 +39,27 @@ const BoxCase kBoxes[] = {
 
 class BoxAccessibilityTest : public LumtexTest, public testing::WithParamInterface<BoxCase> {};
 
-TEST_P(BoxAccessibilityTest, IsAnAlertNamedByItsCaptionWithItsTextAsDescription) {
+// A screen reader reads an alert's name, then the labels inside it, and its description too
+// unless the labels told it: the text is in one of them only.
+TEST_P(BoxAccessibilityTest, IsAnAlertNamedByItsCaptionThatHoldsItsTextOnce) {
   Run([&] {
     GetParam().open(folder);
     const drive::Box box = drive::WaitForBox();
     ASSERT_NE(box.window, nullptr);
     EXPECT_EQ(drive::OnGui([&box] {
                 QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(box.window);
-                return std::tuple(shown->role(), shown->text(QAccessible::Name),
-                                  shown->text(QAccessible::Description));
+                std::vector<std::string> labels;
+                for (int index = 0; index < shown->childCount(); ++index) {
+                  const QAccessibleInterface* child = shown->child(index);
+                  if (child->role() == QAccessible::StaticText &&
+                      !child->text(QAccessible::Name).isEmpty())
+                    labels.push_back(child->text(QAccessible::Name).toStdString());
+                }
+                return std::tuple(shown->role(), shown->text(QAccessible::Name).toStdString(),
+                                  shown->text(QAccessible::Description).toStdString(), labels);
               }),
-              std::tuple(QAccessible::AlertMessage, QString::fromUtf8(GetParam().caption),
-                         QString::fromUtf8(GetParam().text)));
+              std::tuple(QAccessible::AlertMessage, std::string(GetParam().caption), std::string(),
+                         std::vector<std::string>{GetParam().text}));
     drive::Press(Qt::Key_Escape);
     drive::WaitUntilIdle();
   });

@@ -1,15 +1,9 @@
 // The document's bytes through the real widget: every byte 1 to 255 comes back exactly, line
-// breaks become CR LF, a NUL ends the text; and what enters the edit area keeps to what a file
-// can hold, so that the screen shows what Save writes.
+// breaks become CR LF, a NUL ends the text. (What a paste brings: PasteTest in tests/stories.)
 #include <gtest/gtest.h>
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 #include "Driver.h"
 #include "Fixture.h"
-
-namespace {}  // namespace
 
 using BytesTest = LumtexTest;
 
@@ -38,17 +32,5 @@ TEST_F(BytesTest, EveryByteAndMixedLineBreaksSurviveALoadAndASave) {
     drive::ChooseFile(QStringLiteral("Save As..."), saved);
     drive::WaitUntilIdle();
     EXPECT_EQ(support::ReadBytes(saved), normalised);
-  });
-}
-
-TEST_F(BytesTest, PastedTextKeepsPolishLettersAndUndoTakesThePasteBack) {
-  Run([] {
-    drive::Type(QStringLiteral("x"));
-    ASSERT_TRUE(drive::RunOnGui(
-        [] { QGuiApplication::clipboard()->setText(QStringLiteral("żółć 中文 Ω\n😀 ąę")); }));
-    drive::Press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("xżółć ?? ?\n? ąę"));
-    drive::Press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("x"));
   });
 }

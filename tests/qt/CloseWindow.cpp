@@ -41,7 +41,10 @@ int main(int argc, char** argv) {
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                  reinterpret_cast<const char*>(&message));
-  const int failed = xcb_flush(connection) <= 0;
+  // A reply to a later request tells that the server has taken the message: one that is only
+  // flushed is dropped when the connection closes before the server reads it.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  const int failed = xcb_connection_has_error(connection);
   xcb_disconnect(connection);
   return failed;
 }

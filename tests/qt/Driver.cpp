@@ -30,15 +30,16 @@
 
 namespace drive {
 
-// ---- The session
-// --------------------------------------------------------------------------------- Steps reach the
-// program's thread as queued calls on the application object, posted only while its event loop
-// runs: from its creation until the loop is about to end.
+// ---- The session --------------------------------------------------------------------------------
+
+// Steps reach the program's thread as queued calls on the application object, posted only while its
+// event loop runs: from its creation until the loop is about to end.
 
 namespace {
 
 std::mutex gSession;
 bool gLoopRuns = false;
+std::shared_future<int> gExitCode;  // of the run of RunWithUser
 std::atomic<int> gInputsPending{0};
 
 bool Post(std::function<void()> fn) {
@@ -108,8 +109,24 @@ bool WaitForEnd(std::chrono::milliseconds timeout) {
   return true;
 }
 
+std::optional<int> WaitForExitCode(std::chrono::milliseconds timeout) {
+  std::shared_future<int> exitCode;
+  {
+    std::lock_guard lock(gSession);
+    exitCode = gExitCode;
+  }
+  if (!exitCode.valid() || exitCode.wait_for(timeout) != std::future_status::ready)
+    return std::nullopt;
+  return exitCode.get();
+}
+
 int RunWithUser(const std::function<void()>& user) {
   CurrentFileName.clear();  // as in a new process: the module state of an earlier run is gone
+  std::promise<int> exitCode;
+  {
+    std::lock_guard lock(gSession);
+    gExitCode = exitCode.get_future().share();
+  }
   std::thread actor([&] {
     const bool up = WaitUntil([] {
       QWidget* main = ::MainWindow();
@@ -128,13 +145,13 @@ int RunWithUser(const std::function<void()>& user) {
         Application->Terminate();
     });
   });
-  const int exitCode = RunLumtex();
+  const int code = RunLumtex();
+  exitCode.set_value(code);
   actor.join();
-  return exitCode;
+  return code;
 }
 
-// ---- Reading the program
-// -------------------------------------------------------------------------
+// ---- Reading the program ------------------------------------------------------------------------
 
 QWidget* MainWindow() {
   return OnGui([] { return static_cast<QWidget*>(::MainWindow()); }).value_or(nullptr);
@@ -190,18 +207,24 @@ QColor ScreenPixel(QWidget* widget, QPoint point) {
       .value_or(QColor());
 }
 
-// ---- Input
-// ---------------------------------------------------------------------------------------
+// ---- Input --------------------------------------------------------------------------------------
 
 namespace {
 
-// The window that input goes to: the one with the focus, else the modal dialog or the main window.
+// The window that input goes to, as the user's would: an open popup, else the modal dialog, else
+// the window with the focus, else the main window. The modal dialog comes before the focus:
+// the window system makes a new dialog the focus window only a while after it shows (on a busy
+// machine, many steps later), and until then the focus window is the one the dialog blocks, which
+// drops every key.
 QWindow* InputWindow() {
+  QWidget* target = QApplication::activePopupWidget();
+  if (!target)
+    target = QApplication::activeModalWidget();
+  if (target)
+    return target->windowHandle();
   if (QWindow* focus = QGuiApplication::focusWindow())
     return focus;
-  QWidget* target = QApplication::activeModalWidget();
-  if (!target)
-    target = ::MainWindow();
+  target = ::MainWindow();
   return target ? target->windowHandle() : nullptr;
 }
 
@@ -299,8 +322,26 @@ void PressLetter(char letter, Qt::KeyboardModifiers modifiers) {
   Input([letter, modifiers] { QTest::keyClick(InputWindow(), letter, modifiers); });
 }
 
-// ---- Dialogs and boxes
-// ---------------------------------------------------------------------------
+// ---- Dialogs and boxes --------------------------------------------------------------------------
+
+namespace {
+
+std::string ModalClassName() {
+  return OnGui([] {
+           QWidget* modal = QApplication::activeModalWidget();
+           return std::string(modal ? modal->metaObject()->className() : "none");
+         })
+      .value_or("ended");
+}
+
+// A message box or the notice box: a dialog that is none of the standard ones (file, colour,
+// print), each of which is a QDialog too.
+bool IsBox(const QWidget* dialog) {
+  return dialog->inherits("QDialog") && !dialog->inherits("QFileDialog") &&
+         !dialog->inherits("QColorDialog") && !dialog->inherits("QPrintDialog");
+}
+
+}  // namespace
 
 QWidget* WaitForModalWidget(const char* className) {
   QWidget* found = nullptr;
@@ -310,17 +351,19 @@ QWidget* WaitForModalWidget(const char* className) {
       found = modal;
     return found != nullptr;
   });
-  EXPECT_NE(found, nullptr) << "no " << className << " opened; modal: "
-                            << OnGui([] {
-                                 QWidget* modal = QApplication::activeModalWidget();
-                                 return std::string(modal ? modal->metaObject()->className()
-                                                          : "none");
-                               }).value_or("ended");
+  EXPECT_NE(found, nullptr) << "no " << className << " opened; modal: " << ModalClassName();
   return found;
 }
 
 Box WaitForBox() {
-  QWidget* box = WaitForModalWidget("QDialog");
+  QWidget* box = nullptr;
+  WaitUntil([&box] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && IsBox(modal))
+      box = modal;
+    return box != nullptr;
+  });
+  EXPECT_NE(box, nullptr) << "no box opened; modal: " << ModalClassName();
   if (!box)
     return {};
   return OnGui([box] {
@@ -367,8 +410,7 @@ void ChooseFile(const QString& caption, const std::filesystem::path& file) {
   EnterFileName(WaitForModal<QFileDialog>(), file);
 }
 
-// ---- Bytes
-// ---------------------------------------------------------------------------------------
+// ---- Bytes --------------------------------------------------------------------------------------
 
 std::string Windows1250(const QString& text) {
   std::string bytes(static_cast<std::size_t>(text.size()), '\0');

@@ -30,8 +30,7 @@ namespace drive {
 using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds kTimeout = 10s;
 
-// ---- The session
-// ---------------------------------------------------------------------------------
+// ---- The session --------------------------------------------------------------------------------
 
 // Runs `fn` in the program's thread, inside whatever event loop runs there (a modal dialog's
 // too), and waits for it; false when the program ended first or `fn` did not run in time.
@@ -59,9 +58,10 @@ int RunWithUser(const std::function<void()>& user);
 
 // Waits until the program has ended its event loop by itself.
 bool WaitForEnd(std::chrono::milliseconds timeout = kTimeout);
+// Waits until the program has ended and gives its exit code; nullopt when it still runs.
+std::optional<int> WaitForExitCode(std::chrono::milliseconds timeout = kTimeout);
 
-// ---- Reading the program
-// -------------------------------------------------------------------------
+// ---- Reading the program ------------------------------------------------------------------------
 
 QWidget* MainWindow();
 QWidget* Memo();
@@ -77,10 +77,10 @@ QRect RectInForm(QWidget* widget);
 // The colour of the screen's pixel at a point of `widget`, as the X server shows it.
 QColor ScreenPixel(QWidget* widget, QPoint point);
 
-// ---- Input
-// --------------------------------------------------------------------------------------- Each
-// returns once the program has taken the input: the command it ran has ended, or has opened its
-// dialog.
+// ---- Input --------------------------------------------------------------------------------------
+
+// Each returns once the program has taken the input: the command it ran has ended, or has opened
+// its dialog.
 
 void Click(QWidget* widget);
 // A click, a double click, or a left-button drag at points of `widget`.
@@ -95,15 +95,15 @@ void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // as X gives it.
 void PressLetter(char letter, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// ---- Dialogs and boxes
-// ---------------------------------------------------------------------------
+// ---- Dialogs and boxes --------------------------------------------------------------------------
 
 // The modal dialog or box that is open, once one of class T is.
 template <class T>
 T* WaitForModal();
 QWidget* WaitForModalWidget(const char* className);
 
-// A message box or notice box: its caption and text. Press one of its buttons by its text.
+// A message box or notice box: its caption and text. WaitForBox waits for one, never taking a
+// file, colour or print dialog for it. Press one of its buttons by its text.
 struct Box {
   QWidget* window;
   QString caption, text;
@@ -118,8 +118,7 @@ void EnterFileName(QWidget* fileDialog, const std::filesystem::path& file);
 // Clicks the button with `caption` and answers the file dialog it opens with `file`.
 void ChooseFile(const QString& caption, const std::filesystem::path& file);
 
-// ---- Bytes
-// ---------------------------------------------------------------------------------------
+// ---- Bytes --------------------------------------------------------------------------------------
 
 // Windows-1250 bytes of a text, through the program's own table.
 std::string Windows1250(const QString& text);

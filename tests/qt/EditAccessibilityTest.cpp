@@ -159,21 +159,28 @@ TEST_F(EditAccessibilityTest, ReadsByLinesWordsAndCharacters) {
     int offset;
     Item before, at, after;
   };
-  const Item first{QStringLiteral("Zażółć ab"), 0, 9}, second{QStringLiteral("gęślą"), 10, 15},
-      empty{QString(), 16, 16}, last{QStringLiteral("jaźń"), 17, 21};
+  // A line runs to the start of the next, its line break included; a word to the start of the
+  // next word, the blanks and line breaks after it included: what AT-SPI's LINE_START and
+  // WORD_START mean.
+  const Item first{QStringLiteral("Zażółć ab\n"), 0, 10}, second{QStringLiteral("gęślą\n"), 10, 16},
+      empty{QStringLiteral("\n"), 16, 17}, last{QStringLiteral("jaźń"), 17, 21};
   const Case cases[] = {
       {QAccessible::LineBoundary, 0, kNone, first, second},
       {QAccessible::LineBoundary, 9, kNone, first, second},  // its line break
-      {QAccessible::LineBoundary, 12, first, second, empty},
+      {QAccessible::LineBoundary, 10, first, second, empty},
       {QAccessible::LineBoundary, 16, second, empty, last},
       {QAccessible::LineBoundary, 21, empty, last, kNone},  // the end of the text
       {QAccessible::ParagraphBoundary, 12, first, second, empty},
       {QAccessible::WordBoundary,
        2,
        kNone,
-       {QStringLiteral("Zażółć"), 0, 6},
-       {QStringLiteral(" "), 6, 7}},
-      {QAccessible::WordBoundary, 10, {QStringLiteral("\n"), 9, 10}, second, {"\n", 15, 16}},
+       {QStringLiteral("Zażółć "), 0, 7},
+       {QStringLiteral("ab\n"), 7, 10}},
+      {QAccessible::WordBoundary,
+       10,
+       {QStringLiteral("ab\n"), 7, 10},
+       {QStringLiteral("gęślą\n\n"), 10, 17},
+       last},
       {QAccessible::CharBoundary, 9, {"b", 8, 9}, {"\n", 9, 10}, {"g", 10, 11}},
       {QAccessible::CharBoundary, 21, {QStringLiteral("ń"), 20, 21}, {QString(), 21, 21}, kNone},
   };

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <variant>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "MemoView.h"
 #include "QtCommon.h"
 #include "Unit1.h"
+#include "support/MarkedText.h"
 
 namespace {
 
@@ -34,42 +36,16 @@ MemoView* View() {
   return static_cast<MemoView*>(PeerOf(*Form1->Memo1)->widget.data());
 }
 
-// A text with its markers taken out.
-struct Marked {
-  std::string text;
-  std::size_t anchor = 0, caret = 0;
-};
-
-Marked Unmark(std::string_view marked) {
-  Marked parsed;
-  std::optional<std::size_t> anchor;
-  for (const char c : marked) {
-    if (c == '|')
-      parsed.caret = parsed.text.size();
-    else if (c == '^')
-      anchor = parsed.text.size();
-    else
-      parsed.text += c;
-  }
-  parsed.anchor = anchor.value_or(parsed.caret);
-  return parsed;
-}
-
 // The edit area's text with its markers put in.
 std::string ShownMarked() {
   return drive::OnGui([] {
-           MemoView* view = View();
-           std::string text = view->Editor().Text().Text();
-           const std::size_t caret = view->Editor().Caret(), anchor = view->Editor().Anchor();
-           if (anchor != caret)
-             text.insert(anchor, 1, '^');
-           text.insert(caret + (anchor != caret && anchor < caret ? 1 : 0), 1, '|');
-           return text;
+           const MemoEditor& editor = View()->Editor();
+           return support::Mark(editor.Text().Text(), editor.Anchor(), editor.Caret());
          })
       .value_or("<program ended>");
 }
 
-void Start(const Marked& start) {
+void Start(const support::MarkedText& start) {
   ASSERT_TRUE(drive::RunOnGui([start] {
     Form1->Memo1->Lines().SetText(start.text);
     View()->Editor().Select(start.anchor, start.caret);
@@ -163,6 +139,7 @@ const EditCase kEditCases[] = {
     {"keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier}}, "ab\r\n|"},
     {"Shift+keypad Enter", "ab|", {Key{Qt::Key_Enter, Qt::KeypadModifier | kShift}}, "ab\r\n|"},
     {"Backspace takes a CR LF at once", "ab\r\n|cd", {Key{Qt::Key_Backspace}}, "ab|cd"},
+    {"Alt with a letter types it", "ab|", {Key{Qt::Key_Q, kAlt}}, "abq|"},
     {"Alt+Backspace undoes", "ab|", {Text{"cd"}, Key{Qt::Key_Backspace, kAlt}}, "ab|"},
     {"Delete on a selection", "a|bc^d", {Key{Qt::Key_Delete}}, "a|d"},
     {"Up and Down keep the column",
@@ -214,7 +191,7 @@ TEST_F(EditTest, KeysAndMouseEditAsADesktopEditAreaDoes) {
   Run([] {
     for (const EditCase& row : kEditCases) {
       SCOPED_TRACE(row.name);
-      Start(Unmark(row.start));
+      Start(support::Unmark(row.start));
       for (const Action& action : row.actions)
         Do(action);
       EXPECT_EQ(ShownMarked(), row.expected);
@@ -241,6 +218,65 @@ TEST_F(EditTest, EveryByteSurvivesTheClipboardAndTheXSelection) {
     drive::EnterFileName(drive::WaitForModal<QFileDialog>(), file);
     drive::WaitUntilIdle();
     EXPECT_EQ(support::ReadBytes(file), text + text);
+  });
+}
+
+// The X primary selection keeps what was selected last, as other X editors do: a middle click that
+// pastes it, or typing over it, leaves it on offer; a text replaced as a whole offers nothing.
+TEST_F(EditTest, TheXSelectionKeepsWhatWasSelectedLastUntilTheTextIsReplaced) {
+  const auto offered = [] {
+    return drive::OnGui([] {
+             return QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString();
+           })
+        .value_or("<program ended>");
+  };
+  Run([&] {
+    Start(support::Unmark("a^bc|d"));
+    Do(Mouse{Mouse::Middle, 4});
+    EXPECT_EQ(ShownMarked(), "abcdbc|");
+    EXPECT_EQ(offered(), "bc") << "a middle click on its own selection";
+    Start(support::Unmark("a^bc|d"));
+    drive::Type(QStringLiteral("x"));
+    EXPECT_EQ(ShownMarked(), "ax|d");
+    EXPECT_EQ(offered(), "bc") << "typing over the selection";
+    ASSERT_TRUE(drive::RunOnGui([] { Form1->Memo1->Lines().SetText("new text"); }));
+    EXPECT_FALSE(
+        drive::OnGui([] { return QGuiApplication::clipboard()->ownsSelection(); }).value_or(true))
+        << "a replaced text still holds the X selection";
+  });
+}
+
+// Text that another program offers (xclip here) enters with every character it has: a byte order
+// mark at its start becomes "?", as any character outside the table does.
+TEST_F(EditTest, AByteOrderMarkPastedFromAnotherProgramBecomesAQuestionMark) {
+  // Offers "\uFEFF" + `text` from xclip under one X target, until another owner takes over.
+  const auto offer = [](const char* selection, const char* target, const char* text) {
+    const std::string command = std::string("printf '\\357\\273\\277") + text +
+                                "' | xclip -selection " + selection + " -t '" + target +
+                                "' -i >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto mode =
+        std::string_view(selection) == "primary" ? QClipboard::Selection : QClipboard::Clipboard;
+    EXPECT_TRUE(drive::WaitUntil([mode, text] {
+      return QGuiApplication::clipboard()->text(mode).endsWith(QLatin1String(text));
+    }));
+  };
+  Run([&] {
+    for (const char* target : {"text/plain;charset=utf-8", "text/plain"}) {
+      SCOPED_TRACE(target);
+      Start(support::Unmark("x|"));
+      offer("clipboard", target, "ab");
+      drive::Press(Qt::Key_V, kCtrl);
+      EXPECT_EQ(ShownMarked(), "x?ab|") << "Ctrl+V";
+      offer("primary", target, "cd");
+      Do(Mouse{Mouse::Middle, 0});
+      EXPECT_EQ(ShownMarked(), "?cd|x?ab") << "a middle click";
+    }
+    // The offers end as the clipboard and the selection go back to this program.
+    ASSERT_TRUE(drive::RunOnGui([] {
+      QGuiApplication::clipboard()->setText(QString(), QClipboard::Clipboard);
+      QGuiApplication::clipboard()->setText(QString(), QClipboard::Selection);
+    }));
   });
 }
 
@@ -331,6 +367,137 @@ TEST_F(EditTest, TheWheelTheScrollBarsAndADropWorkOnTheView) {
   });
 }
 
+// The margin above the first visible line is that line's: a click there neither goes to the line
+// above nor scrolls.
+TEST_F(EditTest, AClickInTheTopMarginGoesToTheFirstVisibleLine) {
+  std::string text = "line 0";
+  for (int line = 1; line < 100; ++line)
+    text += "\r\nline " + std::to_string(line);
+  Run([&] {
+    Start({text, 0, 0});
+    ASSERT_TRUE(drive::RunOnGui([] { View()->verticalScrollBar()->setValue(10); }));
+    const std::size_t line10 = text.find("line 10");
+    QWidget* viewport = drive::OnGui([] { return View()->viewport(); }).value_or(nullptr);
+    for (const int y : {0, 3}) {
+      SCOPED_TRACE(y);
+      drive::ClickAt(viewport, QPoint(PointAt(line10 + 2).x(), y));
+      EXPECT_EQ(drive::OnGui([] { return View()->Editor().Caret(); }), line10 + 2);
+      EXPECT_EQ(drive::OnGui([] { return View()->verticalScrollBar()->value(); }), 10);
+    }
+  });
+}
+
+// The sideways range follows the text: it comes down when the widest line is edited shorter,
+// to the widest line measured since, and is gone for an emptied or replaced text.
+TEST_F(EditTest, TheSidewaysRangeFollowsTheText) {
+  const std::string wide(600, 'w'), narrower(300, 'w');
+  const auto range = [] {
+    return drive::OnGui([] { return View()->horizontalScrollBar()->maximum(); }).value_or(-1);
+  };
+  Run([&] {
+    Start({wide + "\r\n" + narrower + "\r\nx", 0, 0});
+    drive::Press(Qt::Key_End);
+    drive::WaitUntilIdle();
+    const int full = range();
+    EXPECT_GT(full, 0);
+    drive::Press(Qt::Key_Home, kShift);
+    drive::Press(Qt::Key_Delete);
+    drive::WaitUntilIdle();
+    const int shorter = range();
+    EXPECT_GT(shorter, 0) << "the line of 300 is still there";
+    EXPECT_LT(shorter, full) << "the widest line was emptied";
+    drive::Press(Qt::Key_A, kCtrl);
+    drive::Press(Qt::Key_Delete);
+    EXPECT_EQ(range(), 0) << "an emptied text";
+    Start({wide, 0, 0});
+    drive::Press(Qt::Key_End);
+    EXPECT_GT(range(), 0);
+    Start({"short", 0, 0});
+    EXPECT_EQ(range(), 0) << "a replaced text";
+  });
+}
+
+// Sends a drag's enter, move and drop of `data` at `position` to the view, as from another
+// program; gives whether the drop was taken.
+bool DropFromOutside(const QMimeData& data, std::size_t position) {
+  return drive::OnGui([&data, position] {
+           QWidget* viewport = View()->viewport();
+           const QPoint at = View()->CharacterRect(position).topLeft();
+           const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+           QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+           QCoreApplication::sendEvent(viewport, &enter);
+           QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+           QCoreApplication::sendEvent(viewport, &move);
+           QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+           QCoreApplication::sendEvent(viewport, &drop);
+           return drop.isAccepted();
+         })
+      .value_or(false);
+}
+
+// Drags with the real X pointer (xdotool): from the character at `from` to the one at `to`, with
+// Ctrl held at the drop when `copy`.
+void DragWithThePointer(std::size_t from, std::size_t to, bool copy) {
+  const auto global = [](std::size_t position) {
+    return drive::OnGui([position] {
+             const QRect rect = View()->CharacterRect(position);
+             return View()->viewport()->mapToGlobal(QPoint(rect.left() + 1, rect.center().y()));
+           })
+        .value_or(QPoint());
+  };
+  const QPoint start = global(from), end = global(to);
+  const std::string command =
+      "xdotool mousemove " + std::to_string(start.x()) + " " + std::to_string(start.y()) +
+      " mousedown 1 sleep 0.2 mousemove " + std::to_string(start.x() + 10) + " " +
+      std::to_string(start.y()) + " sleep 0.2 mousemove " + std::to_string(end.x()) + " " +
+      std::to_string(end.y()) + " sleep 0.3" + (copy ? " keydown ctrl sleep 0.2" : "") +
+      " mouseup 1 sleep 0.2" + (copy ? " keyup ctrl" : "");
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A double click held and dragged selects by words; a press inside the selection let go where it
+// was puts the caret there; the selection dragged with the mouse moves, with Ctrl is copied; a
+// dropped list of files is no text and is refused.
+TEST_F(EditTest, TheMouseSelectsByWordsAndDragsTheSelection) {
+  Run([&] {
+    Start(support::Unmark("a^bcd|e"));
+    Do(Mouse{Mouse::Click, 2});
+    EXPECT_EQ(ShownMarked(), "ab|cde") << "a click inside the selection";
+
+    Start(support::Unmark("|ab cd ef"));
+    ASSERT_TRUE(drive::RunOnGui([] {
+      QWidget* viewport = View()->viewport();
+      QWindow* window = viewport->window()->windowHandle();
+      const auto at = [viewport](std::size_t position) {
+        const QRect rect = View()->CharacterRect(position);
+        return viewport->mapTo(viewport->window(), QPoint(rect.left() + 1, rect.center().y()));
+      };
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(3));
+      QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(3));
+      QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;  // the next press is the second
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(3));
+      QTest::mouseMove(window, at(7));
+      QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(7));
+    }));
+    EXPECT_EQ(ShownMarked(), "ab ^cd ef|") << "a double click and drag";
+
+    Start(support::Unmark("^ab| cd ef"));
+    DragWithThePointer(0, 6, false);
+    drive::WaitUntil([] { return View()->Editor().Text().Text() == " cd abef"; });
+    EXPECT_EQ(ShownMarked(), " cd ^ab|ef") << "the selection dragged";
+    Start(support::Unmark("^ab| cd ef"));
+    DragWithThePointer(0, 6, true);
+    drive::WaitUntil([] { return View()->Editor().Text().Text() == "ab cd abef"; });
+    EXPECT_EQ(ShownMarked(), "ab cd ^ab|ef") << "the selection dragged with Ctrl";
+
+    Start(support::Unmark("ab|c"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    EXPECT_FALSE(DropFromOutside(files, 0));
+    EXPECT_EQ(ShownMarked(), "ab|c") << "a dropped file list";
+  });
+}
+
 TEST_F(EditTest, TheSelectionHidesWhileTheEditAreaLacksTheFocus) {
   const auto selectionShown = [] {
     return drive::OnGui([] {
@@ -348,7 +515,7 @@ TEST_F(EditTest, TheSelectionHidesWhileTheEditAreaLacksTheFocus) {
         .value_or(false);
   };
   Run([&] {
-    Start(Unmark("^abc|"));
+    Start(support::Unmark("^abc|"));
     EXPECT_TRUE(selectionShown());
     drive::Press(Qt::Key_Tab);
     EXPECT_FALSE(selectionShown());
@@ -388,7 +555,7 @@ TEST_F(EditTest, TheContextMenuOffersWhatAppliesAndRunsIt) {
   };
   Run([&] {
     SetClipboard(QStringLiteral("pasted "));
-    Start(Unmark("ab|c"));
+    Start(support::Unmark("ab|c"));
     EXPECT_EQ(choose(QStringLiteral("Paste"), 1),
               (QStringList{QStringLiteral("Paste"), QStringLiteral("Select All")}));
     EXPECT_EQ(ShownMarked(), "abpasted |c");
@@ -402,6 +569,61 @@ TEST_F(EditTest, TheContextMenuOffersWhatAppliesAndRunsIt) {
                            QStringLiteral("Paste"), QStringLiteral("Delete"),
                            QStringLiteral("Select All")}));
     EXPECT_EQ(ShownMarked(), "a|c");
+  });
+}
+
+// Shift+F10 and the Menu key open the menu at the caret, inside the window even with the caret
+// scrolled out of view; each item's letter chooses it.
+TEST_F(EditTest, TheKeyboardOpensTheContextMenuAtTheCaretAndItsLettersChoose) {
+  const auto openMenu = [](int key, Qt::KeyboardModifiers modifiers) -> std::optional<QRect> {
+    drive::Press(key, modifiers);
+    if (!drive::WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }))
+      return std::nullopt;
+    return drive::OnGui([] { return QApplication::activePopupWidget()->geometry(); });
+  };
+  const auto window = [] {
+    return drive::OnGui([] { return View()->window()->geometry(); }).value_or(QRect());
+  };
+  const auto closed = [] {
+    return drive::WaitUntil([] { return QApplication::activePopupWidget() == nullptr; });
+  };
+  std::string text = "a";
+  for (int line = 1; line < 200; ++line)
+    text += "\r\nline " + std::to_string(line);
+  Run([&] {
+    Start(support::Unmark("a^bc|d"));
+    for (const auto& [key, modifiers] : {std::pair{int{Qt::Key_F10}, Qt::KeyboardModifiers{kShift}},
+                                         std::pair{int{Qt::Key_Menu}, Qt::KeyboardModifiers{}}}) {
+      SCOPED_TRACE(key);
+      const std::optional<QRect> menu = openMenu(key, modifiers);
+      ASSERT_TRUE(menu.has_value()) << "no menu opened";
+      const QRect caret =
+          drive::OnGui([] {
+            const QRect rect = View()->CharacterRect(View()->Editor().Caret());
+            return QRect(View()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+          }).value_or(QRect());
+      EXPECT_LE(std::abs(menu->top() - caret.bottom()), 2) << "not at the caret";
+      drive::Press(Qt::Key_Escape);
+      EXPECT_TRUE(closed());
+    }
+    ASSERT_TRUE(openMenu(Qt::Key_Menu, {}));
+    drive::PressLetter('d');
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(ShownMarked(), "a|d") << "D chooses Delete";
+    ASSERT_TRUE(openMenu(Qt::Key_Menu, {}));
+    drive::PressLetter('a');
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(ShownMarked(), "^ad|") << "A chooses Select All";
+
+    Start({text, 0, 0});
+    ASSERT_TRUE(drive::RunOnGui(
+        [] { View()->verticalScrollBar()->setValue(View()->verticalScrollBar()->maximum()); }));
+    const std::optional<QRect> menu = openMenu(Qt::Key_Menu, {});
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(window().contains(menu->topLeft()))
+        << "the menu stands outside the window, at " << menu->top() << " above " << window().top();
+    drive::Press(Qt::Key_Escape);
+    EXPECT_TRUE(closed());
   });
 }
 
@@ -434,7 +656,7 @@ TEST_F(EditTest, AnInputMethodComposesAtTheCaretAndCommitsThroughTheTable) {
     });
   };
   Run([&] {
-    Start(Unmark("ab|\r\ncd"));
+    Start(support::Unmark("ab|\r\ncd"));
     const auto before = caretArea();
     SendInputMethod(QStringLiteral("zż"), QString());
     EXPECT_EQ(ShownMarked(), "ab|\r\ncd") << "the pre-edit entered the text";
@@ -444,6 +666,76 @@ TEST_F(EditTest, AnInputMethodComposesAtTheCaretAndCommitsThroughTheTable) {
     SendInputMethod(QString(), QStringLiteral("żó€中"));
     EXPECT_EQ(ShownMarked(), "ab\xBF\xF3\x80?|\r\ncd");
     EXPECT_EQ(drive::OnGui([] { return AskInputMethod(Qt::ImCursorPosition).toInt(); }), 6);
+  });
+}
+
+// What an input method composes pushes the characters after the caret right, and the caret that
+// the input method is told of stands at the cursor of the composition; a key or a click that
+// moves the caret first puts the composed text where it was typed.
+TEST_F(EditTest, TheComposedTextPushesTheLineRightAndEntersBeforeTheCaretMoves) {
+  const auto grab = [](QRect rect) {
+    return drive::OnGui([rect] { return View()->viewport()->grab(rect).toImage(); })
+        .value_or(QImage());
+  };
+  const auto caretX = [] {
+    return drive::OnGui([] { return AskInputMethod(Qt::ImCursorRectangle).toRect().x(); })
+        .value_or(-1);
+  };
+  Run([&] {
+    Start(support::Unmark("ab|cd"));
+    const QRect d = drive::OnGui([] { return View()->CharacterRect(3); }).value_or(QRect());
+    const QImage before = grab(d);
+    const int caretBefore = caretX();
+    SendInputMethod(QStringLiteral("xy"), QString());
+    const int width = drive::OnGui([] {
+                        return QFontMetrics(View()->font()).horizontalAdvance(u"xy"_qs);
+                      }).value_or(0);
+    EXPECT_GT(width, 0);
+    EXPECT_NEAR(caretX() - caretBefore, width, 1) << "the caret is not after the composed text";
+    bool pushed = false;
+    for (int shift = width - 1; shift <= width + 1; ++shift)
+      pushed = pushed || grab(d.translated(shift, 0)) == before;
+    EXPECT_TRUE(pushed) << "the character after the caret was not pushed right";
+
+    drive::Press(Qt::Key_Right);
+    EXPECT_EQ(ShownMarked(), "abxyc|d") << "a key";
+    Start(support::Unmark("ab|cd"));
+    SendInputMethod(QStringLiteral("xy"), QString());
+    Do(Mouse{Mouse::Click, 0});
+    EXPECT_EQ(ShownMarked(), "|abxycd") << "a click";
+  });
+}
+
+// A real input method (ibus with an m17n table, as tests/qt/with-ibus starts it): the letter it
+// holds as composed text stands at the caret, the mark after it makes "ł", and a click while it
+// composes enters the letter where it was typed.
+TEST_F(EditTest, ARealInputMethodComposesAtTheCaretAndCommitsWhereItWasTyped) {
+  if (qEnvironmentVariable("QT_IM_MODULE") != u"ibus")
+    GTEST_SKIP() << "no ibus input method here (tests/qt/with-ibus runs this test with one)";
+  const auto press = [](const std::string& keys) {
+    const std::string command = "xdotool key --delay 50 " + keys;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  };
+  const auto caretX = [] { return AskInputMethod(Qt::ImCursorRectangle).toRect().x(); };
+  const auto shows = [](const std::string& text) {
+    drive::WaitUntil([text] { return View()->Editor().Text().Text() == text; });
+  };
+  Run([&] {
+    Start(support::Unmark("ab|cd"));
+    const int before = drive::OnGui(caretX).value_or(-1);
+    press("l");
+    EXPECT_TRUE(drive::WaitUntil([&] { return caretX() > before; })) << "nothing is composed";
+    EXPECT_EQ(ShownMarked(), "ab|cd");
+    press("slash l");  // the mark makes the letter; the next letter commits it and is composed
+    shows(
+        "ab\xB3"
+        "cd");
+    EXPECT_EQ(ShownMarked(), "ab\xB3|cd");
+    Do(Mouse{Mouse::Click, 0});
+    EXPECT_EQ(ShownMarked(), "|ab\xB3lcd") << "the composed letter";
+    press("1");  // typed after anything the input method still sends
+    shows("1ab\xB3lcd");
+    EXPECT_EQ(ShownMarked(), "1|ab\xB3lcd");
   });
 }
 
@@ -500,7 +792,7 @@ TEST_F(EditTest, WithoutMemoryForAFileOrAPasteTheTextStaysAndTheUserIsTold) {
   constexpr std::size_t kRoom = 48 << 20;
   support::WriteBytes(file, std::string(3 * kRoom, 'x'));
   Run([&] {
-    Start(Unmark("kept|"));
+    Start(support::Unmark("kept|"));
     drive::Click(drive::Button(QStringLiteral("Open")));
     QWidget* dialog = drive::WaitForModal<QFileDialog>();
     {

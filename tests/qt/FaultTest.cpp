@@ -1,11 +1,6 @@
 // Files that cannot be read or written, through the real window: the notice, and every file left
-// byte for byte as it was.
+// byte for byte as it was. (A read-only file and a full disk: SaveFaultTest in tests/stories.)
 #include <gtest/gtest.h>
-
-#include <QClipboard>
-#include <QGuiApplication>
-
-#include <cstdlib>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -18,24 +13,6 @@ const QString kSaveFailed = QStringLiteral("Błąd zapisu!");
 
 using FaultTest = LumtexTest;
 
-TEST_F(FaultTest, SaveOntoAReadOnlyFileFailsAndLeavesItAsItWas) {
-  const auto file = folder / "read-only.txt";
-  support::WriteBytes(file, "old");
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  Run([&] {
-    drive::ChooseFile(QStringLiteral("Open"), file);
-    drive::WaitUntilIdle();
-    TypeIntoMemo(QStringLiteral(" new"));
-    const auto before = support::FolderContents(folder.Path());
-    for (int attempt = 1; attempt <= 2; ++attempt) {  // Save tries the same file each time
-      drive::Press(Qt::Key_S, Qt::ControlModifier);
-      EXPECT_EQ(DismissNotice(), kSaveFailed);
-    }
-    EXPECT_EQ(support::FolderContents(folder.Path()), before);
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("old new"));
-  });
-}
-
 TEST_F(FaultTest, SaveAsIntoAMissingFolderFailsAndMakesNoFolder) {
   Run([&] {
     drive::Type(QStringLiteral("text"));
@@ -43,29 +20,6 @@ TEST_F(FaultTest, SaveAsIntoAMissingFolderFailsAndMakesNoFolder) {
     EXPECT_EQ(DismissNotice(), kSaveFailed);
     EXPECT_TRUE(support::FolderContents(folder.Path()).empty());
     EXPECT_EQ(drive::MemoShows(), QStringLiteral("text"));
-  });
-}
-
-TEST_F(FaultTest, SaveOntoAFullDiskFailsAndLeavesTheOldFile) {
-  const char* fullDisk = std::getenv("LUMTEX_FULL_DISK");
-  if (!fullDisk) {
-    const char* why = std::getenv("LUMTEX_FULL_DISK_MISSING");
-    GTEST_SKIP() << "no full disk: " << (why ? why : "scripts/test mounts one");
-  }
-  support::TempFolder onDisk(fullDisk);
-  const auto file = onDisk / "old.txt";
-  support::WriteBytes(file, "old");
-  Run([&] {
-    drive::ChooseFile(QStringLiteral("Open"), file);
-    drive::WaitUntilIdle();
-    ASSERT_TRUE(drive::RunOnGui([] {  // more than the disk holds
-      QGuiApplication::clipboard()->setText(QString(100'000, QLatin1Char('x')));
-    }));
-    drive::Click(drive::Memo());
-    drive::Press(Qt::Key_V, Qt::ControlModifier);
-    drive::Press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(DismissNotice(), kSaveFailed);
-    EXPECT_EQ(support::FolderContents(onDisk.Path()), (support::Contents{{"old.txt", "old"}}));
   });
 }
 

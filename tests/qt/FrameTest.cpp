@@ -1,5 +1,4 @@
-// Closing: the question "Exit?", with No keeping everything and Yes ending with exit code 0; and
-// the end of the desktop session, which asks nothing.
+// Closing: the question "Exit?" as a box, and the end of the desktop session, which asks nothing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,32 +13,23 @@
 
 using FrameTest = LumtexTest;
 
-TEST_F(FrameTest, CloseAsksAndEndsWithExitCodeZeroOnlyOnYes) {
+// The question is a question box whose default is Yes. (What each answer does: ExitTest in
+// tests/stories.)
+TEST_F(FrameTest, TheExitQuestionHasTheQuestionIconAndYesAsItsDefault) {
   Run([&] {
-    drive::Type(QStringLiteral("never saved"));
     QWidget* main = drive::MainWindow();
-    const auto askToClose = [main] {
-      drive::RunOnGui(
-          [main] { QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection); });
-      auto* question = drive::WaitForModal<QMessageBox>();
-      if (!question)
-        return question;
-      EXPECT_EQ(
-          drive::OnGui([question] {
-            return std::tuple(question->windowTitle(), question->text(), question->icon(),
-                              question->defaultButton() == question->button(QMessageBox::Yes));
-          }),
-          std::tuple(QStringLiteral("Notepad"), QStringLiteral("Exit?"), QMessageBox::Question,
-                     true));
-      return question;
-    };
-    drive::PressButton(askToClose(), QStringLiteral("No"));
+    drive::RunOnGui(
+        [main] { QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection); });
+    auto* question = drive::WaitForModal<QMessageBox>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(drive::OnGui([question] {
+                return std::tuple(question->windowTitle(), question->text(), question->icon(),
+                                  question->defaultButton() == question->button(QMessageBox::Yes));
+              }),
+              std::tuple(QStringLiteral("Notepad"), QStringLiteral("Exit?"), QMessageBox::Question,
+                         true));
+    drive::PressButton(question, QStringLiteral("No"));
     drive::WaitUntilIdle();
-    EXPECT_TRUE(drive::OnGui([main] { return main->isVisible(); }).value_or(false));
-    EXPECT_EQ(drive::MemoShows(), QStringLiteral("never saved"));
-
-    drive::PressButton(askToClose(), QStringLiteral("Yes"));
-    EXPECT_TRUE(drive::WaitForEnd());
   });
 }
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -15,6 +15,7 @@
 
 #include "Driver.h"
 #include "Fixture.h"
+#include "support/Environment.h"
 
 namespace {
 
@@ -85,13 +86,12 @@ class PrintTest : public LumtexTest {
 // The default printer is the PDF queue. Its conversion (the queue's PostScript step) keeps the
 // lines and pages but not the letters' codes, so the text is checked line by line only.
 TEST_F(PrintTest, CtrlPPrintsEveryLineOnTheDefaultPrinterPageAfterPage) {
-  const char* pdfFolder = std::getenv("LUMTEX_PDF_FOLDER");
-  if (!pdfFolder) {
-    const char* missing = std::getenv("LUMTEX_PDF_PRINTER_MISSING");
-    GTEST_SKIP() << "no PDF printer: " << (missing ? missing : "scripts/test sets one up");
-  }
+  const auto printer =
+      support::FromEnvironment("LUMTEX_PDF_FOLDER", "LUMTEX_PDF_PRINTER_MISSING", "no PDF printer");
+  if (!printer.value)
+    GTEST_SKIP() << printer.whyMissing;
   Print([](QPrintDialog*) {});
-  const std::vector<std::filesystem::path> pdfs = WaitForPdf(pdfFolder);
+  const std::vector<std::filesystem::path> pdfs = WaitForPdf(*printer.value);
   ASSERT_EQ(pdfs.size(), 1u) << "the printer made no PDF";
   EXPECT_GT(Pages(pdfs[0]), 1) << "150 lines on one page";
   const std::string printed = Text(pdfs[0]);
@@ -122,4 +122,45 @@ TEST_F(PrintTest, PrintToAPdfFileKeepsEveryLetter) {
   EXPECT_NE(printed.find("Wiersz 150 zażółć gęślą jaźń"), std::string::npos);
   EXPECT_NE(CommandOutput("pdffonts '" + pdf.string() + "'").find("LiberationSans"),
             std::string::npos);
+}
+
+// The whole text is printed: the dialog does not offer the selection. (Qt offers a range of pages
+// only where CUPS picks the pages out of the job itself.)
+TEST_F(PrintTest, PrintDialogDoesNotOfferTheSelection) {
+  Run([&] {
+    drive::Type(QStringLiteral("selected"));
+    drive::Press(Qt::Key_A, Qt::ControlModifier);
+    drive::Press(Qt::Key_P, Qt::ControlModifier);
+    auto* dialog = drive::WaitForModal<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr);
+    // The choice lies on the tab "Copies" of the dialog's options, which are folded away.
+    EXPECT_FALSE(drive::OnGui([dialog] {
+                   const auto* tab = dialog->findChild<QWidget*>(QStringLiteral("copiesTab"));
+                   const auto* choice =
+                       dialog->findChild<QWidget*>(QStringLiteral("printSelection"));
+                   return tab && choice && choice->isVisibleTo(tab) && choice->isEnabled();
+                 }).value_or(true))
+        << "the selection is offered";
+    drive::PressButton(dialog, QStringLiteral("Cancel"));
+    EXPECT_TRUE(drive::WaitUntilIdle());
+  });
+}
+
+// "Print to File" proposes a file, as Qt does under X11: print.pdf in the home folder, or in the
+// current folder where that lies inside it; never a folder alone, which a print cannot write.
+TEST_F(PrintTest, PrintToFileProposesAFileNotAFolder) {
+  Run([&] {
+    drive::Click(drive::Memo());
+    drive::Press(Qt::Key_P, Qt::ControlModifier);
+    auto* dialog = drive::WaitForModal<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const QFileInfo proposed(
+        drive::OnGui([dialog] {
+          return dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+        }).value_or(QString()));
+    EXPECT_EQ(proposed.fileName().toStdString(), "print.pdf");
+    EXPECT_TRUE(QFileInfo(proposed.path()).isDir()) << proposed.filePath().toStdString();
+    drive::PressButton(dialog, QStringLiteral("Cancel"));
+    EXPECT_TRUE(drive::WaitUntilIdle());
+  });
 }

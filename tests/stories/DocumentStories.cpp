@@ -69,7 +69,7 @@ STORY(DocumentTest, OpeningTheFileThatHoldsTheTextStartsAfresh) {
 STORY(DocumentTest, NewAsksAndClearsOnlyOnYes) {
   struct Case {
     Answer answer;
-    const char* text_after;
+    const char* textAfter;
   };
   for (const Case& c : {Case{Answer::No, "kept"}, Case{Answer::Yes, ""}}) {
     SCOPED_TRACE(c.answer == Answer::Yes ? "Yes" : "No");
@@ -80,7 +80,7 @@ STORY(DocumentTest, NewAsksAndClearsOnlyOnYes) {
     EXPECT_EQ(question.text, "Create new file?");
     user.Press(question.window, c.answer);
     user.WaitUntilIdle();
-    EXPECT_EQ(user.EditAreaText(), c.text_after);
+    EXPECT_EQ(user.EditAreaText(), c.textAfter);
   }
 }
 
@@ -88,7 +88,7 @@ STORY(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
   const auto file = folder / "existing.txt";
   struct Case {
     Answer answer;
-    const char* bytes_after;
+    const char* bytesAfter;
   };
   user.Type("new");
   for (const Case& c : {Case{Answer::No, "old"}, Case{Answer::Yes, "new"}}) {
@@ -106,6 +106,6 @@ STORY(DocumentTest, SaveAsOntoAnExistingFileReplacesItOnlyWhenConfirmed) {
       user.Press(dialog, Answer::Cancel);
     }
     user.WaitUntilIdle();
-    EXPECT_EQ(support::ReadBytes(file), c.bytes_after);
+    EXPECT_EQ(support::ReadBytes(file), c.bytesAfter);
   }
 }

@@ -71,7 +71,7 @@ STORY(ShortcutTest, CtrlSDoesNothingWhileAButtonHasTheFocus) {
   const auto file = folder / "named.txt";
   EditANamedDocument(user, file);
   user.Click("BG Color");
-  user.Press(user.WaitForBox().window, Answer::Cancel);  // the colour dialog
+  user.Press(user.WaitForColourDialog(), Answer::Cancel);
   user.WaitUntilIdle();
   ASSERT_TRUE(user.WaitForFocus("BG Color"));
 

@@ -15,9 +15,9 @@
 #include "Fixture.h"
 #include "User.h"
 
-#define LUMTEX_STORY(test_macro, Suite, Name)                                                   \
+#define LUMTEX_STORY(testMacro, Suite, Name)                                                    \
   static void Suite##_##Name##_Story(stories::User& user, const std::filesystem::path& folder); \
-  test_macro(Suite, Name) {                                                                     \
+  testMacro(Suite, Name) {                                                                      \
     TellStory(Suite##_##Name##_Story);                                                          \
   }                                                                                             \
   static void Suite##_##Name##_Story([[maybe_unused]] stories::User& user,                      \

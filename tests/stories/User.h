@@ -6,11 +6,14 @@
 // Conventions: text is UTF-8; the edit area's lines are joined by "\n"; a control is named by its
 // caption, the edit area by kEditArea; rectangles are in pixels of the window's client area. Every
 // input returns once the program has taken it: the command it ran has ended, or has opened its
-// dialog. A step that cannot be taken fails the test.
+// dialog. A step that cannot be taken throws StepFailed, which fails the test with its reason, in
+// either program alike.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -21,7 +24,7 @@ static_assert(std::string_view("ż").size() == 2, "string literals must be UTF-8
 
 inline constexpr char kEditArea[] = "the edit area";
 
-enum class Key { Tab, End, N, O, P, S, Z };
+enum class Key { Tab, End, Escape, Insert, N, O, P, S, V, Z };
 
 enum Modifiers : unsigned { kNoModifier = 0, kCtrl = 1, kShift = 2, kAlt = 4 };
 constexpr Modifiers operator|(Modifiers a, Modifiers b) {
@@ -39,6 +42,14 @@ struct Box {
   std::string caption, text;
 };
 
+struct Colour {
+  int red, green, blue;
+  friend bool operator==(const Colour&, const Colour&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Colour& c) {
+    return out << "rgb(" << c.red << ", " << c.green << ", " << c.blue << ")";
+  }
+};
+
 struct Rect {
   int left, top, width, height;
   friend bool operator==(const Rect&, const Rect&) = default;
@@ -46,6 +57,18 @@ struct Rect {
     return out << r.width << " x " << r.height << " at (" << r.left << ", " << r.top << ")";
   }
 };
+
+// A step that could not be taken, and why.
+class StepFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws StepFailed with `why` unless the step was `taken`.
+inline void Require(bool taken, const std::string& why) {
+  if (!taken)
+    throw StepFailed(why);
+}
 
 class User {
  public:
@@ -56,6 +79,9 @@ class User {
   virtual void Press(Key key, Modifiers modifiers = kNoModifier) = 0;
   // One key press a character; "\n" is Enter.
   virtual void Type(const std::string& text) = 0;
+  // Puts `text` on the clipboard as the platform's programs put it, its lines broken by the
+  // platform's convention.
+  virtual void PutOnClipboard(const std::string& text) = 0;
 
   // ---- Dialogs and boxes
   // Waits for a box or dialog that is no file dialog, and gives its caption and text.
@@ -63,13 +89,27 @@ class User {
   // Waits until a file dialog is in front, and gives it.
   virtual Window WaitForFileDialog() = 0;
   // Enters the name of `file` into the file dialog and confirms it.
-  virtual void EnterFileName(Window file_dialog, const std::filesystem::path& file) = 0;
+  virtual void EnterFileName(Window fileDialog, const std::filesystem::path& file) = 0;
   // Presses a button of a box or dialog; returns once it has closed.
   virtual void Press(Window dialog, Answer answer) = 0;
+  // Clicks the close button of a box's title bar; returns once the box has closed.
+  virtual void CloseBox(Window box) = 0;
+  // Waits for the colour dialog; the colour it shows selected; selects another in it.
+  virtual Window WaitForColourDialog() = 0;
+  virtual Colour SelectedColour(Window colourDialog) = 0;
+  virtual void SelectColour(Window colourDialog, Colour colour) = 0;
   // Waits until no dialog or box is open and the window takes input again.
   virtual void WaitUntilIdle() = 0;
   // Whether no dialog or box is open now.
   virtual bool NoDialogIsOpen() = 0;
+
+  // ---- The window
+  // Clicks the close button of the window's title bar.
+  virtual void CloseWindow() = 0;
+  // Whether the window is shown: the program runs.
+  virtual bool WindowIsShown() = 0;
+  // Waits until the program has ended, and gives its exit code; nullopt when it still runs.
+  virtual std::optional<int> WaitForExitCode() = 0;
 
   // ---- What the window shows
   virtual std::string Title() = 0;
@@ -84,6 +124,15 @@ class User {
   virtual void ResizeClientArea(int width, int height) = 0;
   // Waits until the window shows exactly the given scroll bars.
   virtual bool WaitForScrollBars(bool horizontal, bool vertical) = 0;
+  // Waits until the screen shows the edit area's empty part in `background` and its first line
+  // with pixels of `text`.
+  virtual bool WaitForEditAreaColours(Colour background, Colour text) = 0;
+  // Whether the screen shows a pixel of `colour` on the edit area's first line now.
+  virtual bool FirstLineShows(Colour colour) = 0;
+
+  // ---- The machine
+  // The program's path of a file or folder that the run of the tests names by its Linux path.
+  virtual std::filesystem::path FromLinuxPath(const std::string& path) = 0;
 
   // ---- Steps of many stories
   void ChooseFile(const std::string& button, const std::filesystem::path& file) {

@@ -36,14 +36,14 @@ STORY(WindowTest, TabAndShiftTabCycleThroughTheEditAreaAndTheButtons) {
 
 STORY(WindowTest, ResizingMovesNothingAndScrollsOnlyOverTheButtons) {
   struct Case {
-    int client_width, client_height;
-    bool horizontal_scroll_bar;
+    int clientWidth, clientHeight;
+    bool horizontalScrollBar;
   };
   for (const Case& c : {Case{1300, 800, false}, Case{600, 300, false}, Case{500, 300, true}}) {
-    SCOPED_TRACE(testing::Message() << "client " << c.client_width << " x " << c.client_height);
-    user.ResizeClientArea(c.client_width, c.client_height);
+    SCOPED_TRACE(testing::Message() << "client " << c.clientWidth << " x " << c.clientHeight);
+    user.ResizeClientArea(c.clientWidth, c.clientHeight);
     for (const stories::Placed& placed : kDesignedLayout)
       EXPECT_EQ(user.RectOf(placed.control), placed.rect) << placed.control;
-    EXPECT_TRUE(user.WaitForScrollBars(c.horizontal_scroll_bar, false));
+    EXPECT_TRUE(user.WaitForScrollBars(c.horizontalScrollBar, false));
   }
 }

@@ -1,3 +1,5 @@
+// Files for every kind of test: temporary folders, whole-file reads and writes, a folder's
+// contents.
 #include "Files.h"
 
 #include <fstream>

@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"PolishLettersAndNoBreakSpace", u"\u0142\u0105\u00A0\u00AD",
                               "\xB3\xB9\xA0\xAD"},
                     EntryCase{"OutsideTheTable", u"a\u4E2Db", "a?b"},
+                    EntryCase{"ByteOrderMarkFirst", u"\uFEFFab", "?ab"},
                     EntryCase{"SurrogatePairIsOneQuestionMark", u"a\U0001F600b", "a?b"},
                     EntryCase{"LoneSurrogate", std::u16string{u'a', char16_t{0xD83D}}, "a?"}),
     [](const auto& test) { return std::string(test.param.name); });

@@ -1,8 +1,11 @@
 // The rules that the common half of the component layer decides for every backend: where a dialog
-// or the notice box goes, which buttons and icon a box shows, when the edit area repaints, the
-// program's title, and how the application object takes its main form along and shows a failure.
-// Run here on the headless backend, they hold for all of them.
+// or the notice box goes, which buttons and icon a box shows, when the edit area repaints, where a
+// text ends, the program's title, and how the application object takes its main form along and
+// shows a failure. Run here on the headless backend, they hold for all of them.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -46,6 +49,12 @@ TEST(DialogPositionAndNoticePosition, CentreOnTheMonitorAcrossAndDownByTheirOwnS
 
 // The title follows the platform's naming of programs: a Windows program's name keeps the case of
 // its first letter; a Linux command, named in lower case, starts its title with a capital.
+// The notice box's text wraps at half the screen's width, the half pixel dropped.
+TEST(NoticeTextWidth, IsHalfTheScreensWidth) {
+  EXPECT_EQ(NoticeTextWidth({0, 0, 1400, 900}), 700);
+  EXPECT_EQ(NoticeTextWidth({-1280, 0, 1025, 768}), 512);
+}
+
 TEST(ProgramTitle, TheFirstLetterFollowsThePlatformsNaming) {
   using enum TProgramNaming;
   const struct {
@@ -118,6 +127,39 @@ TEST(MemoLook, ThePeerHearsOfEachRealChangeOnce) {
 
 // A form of the editor's kind: a button along the top and the edit area below, made for 96 dpi
 // and a text height of 13.
+// A line list that keeps what it was given.
+class KeptStrings : public TStrings {
+ public:
+  std::size_t TextLength() const override { return given.size(); }
+  std::string Text() const override { return given; }
+  void TakeAsLoaded() override {}
+  std::string given = "old";
+
+ protected:
+  bool DoSetText(std::string text) override {
+    given = std::move(text);
+    return true;
+  }
+  void SetUpdateState(bool) override {}
+};
+
+// A text ends at its first NUL byte before any holder of it is given it.
+TEST(LineText, EndsAtTheFirstNulBeforeTheHolderSeesIt) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text, given;
+  } cases[] = {
+      {"no NUL", "no NUL"}, {"ab\0cd"s, "ab"}, {"\0after"s, ""},
+      {"end\0"s, "end"},    {"a\0b\0c"s, "a"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    KeptStrings lines;
+    EXPECT_TRUE(lines.SetText(c.text));
+    EXPECT_EQ(lines.given, c.given);
+  }
+}
+
 struct EditorLayout {
   EditorLayout() {
     button.SetParent(&form);
@@ -240,9 +282,19 @@ TEST_F(ApplicationLifetime, AReportedFailureIsShownOnceAndGoesNoFurther) {
   EXPECT_EQ(headless::Boxes()[0].flags, MsgBox::IconError | MsgBox::Ok);
 }
 
+// Without a main form there is nothing to run: Run returns at once and dispatches nothing.
+TEST_F(ApplicationLifetime, WithoutAMainFormRunReturnsAtOnce) {
+  TApplication application;
+  bool ran = false;
+  headless::PostEvent([&] { ran = true; });
+  application.Run();
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(application.Terminated());
+}
+
 TEST_F(ApplicationLifetime, AnApplicationWhosePeerFailsIsNeverTheApplication) {
   headless::FailWindowCreation(1);
-  EXPECT_THROW(TApplication(), Exception);
+  EXPECT_THROW(TApplication(), EWindowCreationError);
   EXPECT_EQ(Application, nullptr);
 }
 

@@ -58,16 +58,21 @@ TEST_F(FrameTest, RunLoopShowsAFailureOfAHandlerAndGoesOn) {
   EXPECT_TRUE(ranAfterwards);
 }
 
-TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesEndsTheLoop) {
+// Every answer but Yes keeps the program: No, and a box dismissed without a button (Esc or its
+// close button give the system's IDCANCEL, 2; a box that could not show gives 0).
+TEST_F(FrameTest, CloseAnsweredAnythingButYesKeepsRunningAndYesEndsTheLoop) {
+  const int notYes[] = {MsgBox::IdNo, 2, 0};
   bool ranAfterYes = false;
-  headless::PostEvent([] { Form1->Close(); });
+  for (const int answer : notYes) {
+    headless::PostEvent([] { Form1->Close(); });
+    headless::AnswerMessageBox(answer);
+  }
   headless::PostEvent([] { Form1->Close(); });
   headless::PostEvent([&] { ranAfterYes = true; });
-  headless::AnswerMessageBox(MsgBox::IdNo);
   headless::AnswerMessageBox(MsgBox::IdYes);
   EXPECT_EQ(RunLumtex(), 0);
 
-  ASSERT_EQ(headless::Boxes().size(), 2u);
+  ASSERT_EQ(headless::Boxes().size(), std::size(notYes) + 1);
   for (const headless::ShownBox& box : headless::Boxes()) {
     EXPECT_EQ(box.kind, headless::BoxKind::MessageBox);
     EXPECT_EQ(box.text, "Exit?");

@@ -16,41 +16,17 @@
 #include "Forms.h"
 #include "HeadlessScript.h"
 #include "MemoEditor.h"
+#include "support/MarkedText.h"
 
 namespace {
 
 using Command = MemoEditor::Command;
 
-struct Marked {
-  std::string text;
-  std::size_t anchor = 0, caret = 0;
-};
-
-Marked Unmark(std::string_view marked) {
-  Marked parsed;
-  std::optional<std::size_t> anchor;
-  for (const char c : marked) {
-    if (c == '|')
-      parsed.caret = parsed.text.size();
-    else if (c == '^')
-      anchor = parsed.text.size();
-    else
-      parsed.text += c;
-  }
-  parsed.anchor = anchor.value_or(parsed.caret);
-  return parsed;
-}
-
 std::string Marks(const MemoEditor& editor) {
-  std::string text = editor.Text().Text();
-  const std::size_t caret = editor.Caret(), anchor = editor.Anchor();
-  if (anchor != caret)
-    text.insert(anchor, 1, '^');
-  text.insert(caret + (anchor != caret && anchor < caret ? 1 : 0), 1, '|');
-  return text;
+  return support::Mark(editor.Text().Text(), editor.Anchor(), editor.Caret());
 }
 
-// ---- The table of actions
+// ---- The table of actions -----------------------------------------------------------------------
 
 struct Key {
   std::uint16_t key;
@@ -83,7 +59,7 @@ struct Fixture {
   HeadlessMemoView& view = memo.GetPeer().view;
 
   void Start(std::string_view marked) {
-    const Marked start = Unmark(marked);
+    const support::MarkedText start = support::Unmark(marked);
     ASSERT_TRUE(editor.SetText(start.text));
     editor.Select(start.anchor, start.caret);
   }
@@ -203,6 +179,18 @@ const EditCase kEditCases[] = {
      {Type{u"cd"}, Key{'Z', kCtrl}, Key{'Z', kCtrlShift}},
      "ab^cd|"},
     {"Ctrl+Z brings a cut back", "a^bc|d", {Key{'X', kCtrl}, Key{'Z', kCtrl}}, "a^bc|d"},
+    {"Ctrl+Z brings typing over a selection back selected",
+     "a^bc|d",
+     {Type{u"x"}, Key{'Z', kCtrl}},
+     "a^bc|d"},
+    {"Ctrl+Z brings back what Backspace took, the caret after it",
+     "abc|d",
+     {Key{vk::kBack}, Key{vk::kBack}, Key{'Z', kCtrl}},
+     "abc|d"},
+    {"Ctrl+Z brings back what Delete took, the caret before it",
+     "a|bcd",
+     {Key{vk::kDelete}, Key{vk::kDelete}, Key{'Z', kCtrl}},
+     "a|bcd"},
     {"a click puts the caret", "abc\r\ndef|", {Press{1}, Release{}}, "a|bc\r\ndef"},
     {"a click between CR and LF goes before the break",
      "|ab\r\ncd",
@@ -282,6 +270,41 @@ TEST(MemoEditorTest, LeavesKeysWithoutACommandToTheView) {
   EXPECT_EQ(Marks(fixture.editor), "ab|");
 }
 
+// The view hears of a change of the selection only when there was one or is one: a caret moving
+// with nothing selected changes no selection.
+TEST(MemoEditorTest, TellsOfASelectionChangeOnlyWhereThereWasOrIsASelection) {
+  const struct {
+    const char* start;
+    Action action;
+    int selectionChanges;
+  } cases[] = {
+      {"|ab", Key{vk::kRight}, 0},          {"a|b", Key{vk::kBack}, 0},
+      {"|ab", Key{vk::kRight, kShift}, 1},  {"^a|b", Key{vk::kRight}, 1},
+      {"^a|b", Key{vk::kRight, kShift}, 1}, {"^a|b", Type{u"x"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    Fixture fixture;
+    fixture.Start(c.start);
+    fixture.view.selectionChanges = 0;
+    fixture.Do(c.action);
+    EXPECT_EQ(fixture.view.selectionChanges, c.selectionChanges);
+  }
+}
+
+// A new text is told as the whole old text going before it goes; a text loaded again as it was
+// changes no byte, and nothing is told going.
+TEST(MemoEditorTest, TellsTheWholeTextGoingBeforeANewTextOnly) {
+  Fixture fixture;
+  fixture.Start("abc|");
+  fixture.view.goings = 0;
+  ASSERT_TRUE(fixture.editor.SetText("xy"));
+  EXPECT_EQ(fixture.view.goings, 1);
+  EXPECT_EQ(fixture.view.lastGoing, (MemoEditor::Range{0, 3}));
+  fixture.editor.Restart();
+  EXPECT_EQ(fixture.view.goings, 1);
+}
+
 TEST(MemoEditorTest, ShiftF10AndTheMenuKeyOpenTheContextMenu) {
   Fixture fixture;
   EXPECT_TRUE(fixture.editor.Key(vk::kF10, kShift));
@@ -326,9 +349,8 @@ TEST(MemoEditorTest, OffersTheTextSelectedLastUntilAnotherSelectionReplacesIt) {
 TEST(MemoEditorTest, OffersTheTextThatAnUndoOrARedoSelects) {
   Fixture fixture;
   MemoEditor& editor = fixture.editor;
-  fixture.Start("|abcdef");
-  for (int key = 0; key < 3; ++key)
-    editor.Key(vk::kDelete, {});
+  fixture.Start("^abc|def");
+  editor.Key('X', kCtrl);
   editor.Select(0, 3);
   EXPECT_EQ(editor.OfferedBytes(), "def");
   editor.Key('Z', kCtrl);

@@ -4,7 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -122,6 +130,86 @@ TEST(TextBufferTest, AssignTakesTheBytesAndForgetsTheHistory) {
   ExpectHolds(buffer, "x\r\ny\r\n\r\nz");
   EXPECT_FALSE(buffer.CanUndo());
   EXPECT_EQ(buffer.Contiguous().data(), bytes) << "the text was copied";
+}
+
+// New and Open replace the text: the memory of the one before goes, its history with it.
+TEST(TextBufferTest, AssignGivesBackTheMemoryOfTheTextBefore) {
+  TextBuffer buffer = Holding(std::string(1 << 20, 'x') + "\r\n");
+  buffer.Replace({0, 1 << 19}, "", Kind::Other);
+  for (const char* const replacement : {"", "short"}) {
+    buffer.Assign(replacement);
+    EXPECT_LT(buffer.HeldBytes(), 64u << 10) << "after \"" << replacement << "\"";
+  }
+}
+
+// A text cut at a NUL comes in the buffer its whole file was read into: the buffer keeps what it
+// needs of that, while a load's buffer, with room for a sixteenth more, is taken as it is.
+TEST(TextBufferTest, AssignKeepsAboutTheTextsOwnSize) {
+  struct Case {
+    std::size_t length;
+    std::size_t capacity;
+    bool taken;
+  };
+  for (const Case c : {Case{5, 1 << 20, false}, Case{1 << 18, 1 << 22, false},
+                       Case{1 << 20, (1 << 20) + (1 << 16) + 64, true}}) {
+    std::string text;
+    text.reserve(c.capacity);
+    text.assign(c.length, 'x');
+    const char* const bytes = text.data();
+    TextBuffer buffer = Holding(std::move(text));
+    EXPECT_EQ(buffer.Contiguous().data() == bytes, c.taken) << c.length << " in " << c.capacity;
+    EXPECT_LE(buffer.HeldBytes(), c.length + c.length / 8 + (64 << 10))
+        << c.length << " in " << c.capacity;
+    ExpectHolds(buffer, std::string(c.length, 'x'));
+  }
+}
+
+// Zero pages that take no memory until written: the bytes of an edit that is refused unread.
+class ZeroPages {
+ public:
+  explicit ZeroPages(std::size_t size) : size_(size) {
+#ifdef _WIN32
+    data_ =
+        static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY));
+#else
+    void* const pages =
+        mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    data_ = pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+#endif
+  }
+  ZeroPages(const ZeroPages&) = delete;
+  ZeroPages& operator=(const ZeroPages&) = delete;
+  ~ZeroPages() {
+    if (data_ == nullptr)
+      return;
+#ifdef _WIN32
+    VirtualFree(data_, 0, MEM_RELEASE);
+#else
+    munmap(data_, size_);
+#endif
+  }
+  std::string_view View() const {
+    return {data_, data_ == nullptr ? 0 : size_};
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_;
+};
+
+// The text stays below 2 GiB, the largest file Open takes, so that every text saved opens again.
+TEST(TextBufferTest, ReplaceRefusesATextLongerThanOpenTakes) {
+  const std::size_t largestFileOpened = 0x7fffffff;
+  const ZeroPages pages(largestFileOpened - 2);  // with "abc", one byte too many
+  ASSERT_EQ(pages.View().size(), largestFileOpened - 2);
+  TextBuffer buffer = Holding("ab");
+  buffer.Replace({2, 2}, "c", Kind::Typing);
+  EXPECT_THROW(buffer.Replace({1, 1}, pages.View(), Kind::Other), std::length_error);
+  EXPECT_THROW(buffer.Replace({3, 3}, pages.View(), Kind::Typing), std::length_error);
+  ExpectHolds(buffer, "abc");
+  EXPECT_FALSE(buffer.CanRedo());
+  EXPECT_EQ(buffer.Undo(), (Range{2, 2}));
+  ExpectHolds(buffer, "ab");
 }
 
 // Next and Previous step over a CR LF as one character; Snap leaves the middle of one.

@@ -262,7 +262,7 @@ std::uintmax_t LinkCount(const std::filesystem::path& file) {
 TEST_F(TextFileTest, SaveOfAFileWithTwoNamesWritesBothAndKeepsItsMode) {
   struct Case {
     const char* name;
-    std::string old_text, new_text;
+    std::string oldText, newText;
   };
   for (const Case& c :
        {Case{"grows", "old", "new text, longer than the old"},
@@ -271,15 +271,15 @@ TEST_F(TextFileTest, SaveOfAFileWithTwoNamesWritesBothAndKeepsItsMode) {
     const auto file = folder / "out.txt", other = folder / "other name.txt";
     std::filesystem::remove(file);
     std::filesystem::remove(other);
-    support::WriteBytes(file, c.old_text);
+    support::WriteBytes(file, c.oldText);
     std::filesystem::create_hard_link(file, other);
 #ifndef _WIN32
     std::filesystem::permissions(file, std::filesystem::perms(0640));
 #endif
-    StartWith(c.new_text);
+    StartWith(c.newText);
     SaveTextFile(lines, file);
-    EXPECT_EQ(support::ReadBytes(file), c.new_text);
-    EXPECT_EQ(support::ReadBytes(other), c.new_text);
+    EXPECT_EQ(support::ReadBytes(file), c.newText);
+    EXPECT_EQ(support::ReadBytes(other), c.newText);
     EXPECT_EQ(LinkCount(file), 2u);
 #ifndef _WIN32
     EXPECT_EQ(std::filesystem::status(other).permissions(), std::filesystem::perms(0640));
@@ -539,10 +539,10 @@ class TextBeyondMemory : public TStrings {
  public:
   std::size_t TextLength() const override { return 1; }
   std::string Text() const override { throw std::bad_alloc(); }
-  bool SetText(std::string) override { return true; }
   void TakeAsLoaded() override {}
 
  protected:
+  bool DoSetText(std::string) override { return true; }
   void SetUpdateState(bool) override {}
 };
 

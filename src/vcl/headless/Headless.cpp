@@ -1,5 +1,7 @@
-// The headless backend: an in-memory peer for every control, boxes and dialogs that answer from
-// the test's script and record what they showed, and a run loop over a queue of events.
+// The headless backend. Implemented here: an in-memory peer for every control, the edit area
+// holding the common editor (MemoEditor); boxes and dialogs that answer from the test's script
+// (HeadlessScript.h) and record what they showed; a printer that records its pages; a run loop
+// over a queue of events that the test posts. Everything else is the common half's.
 //
 // Sections: script state; boxes; dialogs; the printer; edit area and button; form and window
 // creation; application and run loop; colours.
@@ -302,7 +304,7 @@ namespace {
 void CreateWindowOrFail() {
   int& before = TheScript().windowsBeforeFailure;
   if (before >= 0 && before-- == 0)
-    throw Exception("Error creating window");
+    throw EWindowCreationError();
 }
 
 }  // namespace
@@ -311,9 +313,7 @@ PeerPtr<TForm::Peer> TForm::NewPeer(TForm&) {
   return MakePeer<Peer>();
 }
 
-void TForm::CreateHandle() {
-  if (peer_->created)
-    return;
+void TForm::DoCreateHandle() {
   CreateWindowOrFail();
   peer_->created = true;
   // Each child control has a window of its own.
@@ -325,7 +325,7 @@ void TForm::DoShow() {
   peer_->visible = true;
 }
 
-void TForm::Hide() {
+void TForm::DoHide() {
   peer_->visible = false;
 }
 
@@ -349,9 +349,8 @@ TProgramNaming PlatformProgramNaming() {
 // There is no pointer to capture.
 void ReleasePointerCapture() {}
 
-void TApplication::Run() {
-  if (mainForm_)
-    mainForm_->Show();
+void TApplication::RunLoop() {
+  mainForm_->Show();
   auto& events = TheScript().events;
   while (!terminated_ && !events.empty()) {
     std::function<void()> event = std::move(events.front());

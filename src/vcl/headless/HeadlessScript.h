@@ -27,8 +27,14 @@
 // test's. Every byte is one pixel wide, so that x offsets count bytes (a tab goes to its stop).
 class HeadlessMemoView final : public MemoEditor::View {
  public:
-  void CaretMoved(bool, bool) noexcept override { ++caretMoves; }
-  void TextChanging(MemoEditor::Range) noexcept override {}
+  void CaretMoved(bool, bool selectionChanged) noexcept override {
+    ++caretMoves;
+    selectionChanges += selectionChanged ? 1 : 0;
+  }
+  void TextChanging(MemoEditor::Range range) noexcept override {
+    ++goings;
+    lastGoing = range;
+  }
   void TextChanged(MemoEditor::Range) noexcept override { ++changes; }
   void TextReplaced() noexcept override { ++replacements; }
   void OfferSelection() noexcept override { ++offers; }
@@ -41,9 +47,12 @@ class HeadlessMemoView final : public MemoEditor::View {
   static constexpr std::size_t kPageLines = 2;
   std::u16string clipboard;
   int caretMoves = 0;
-  int changes = 0;       // edits, undos and redos
-  int replacements = 0;  // the whole text replaced, or loaded again
-  int offers = 0;        // selections offered to other programs
+  int selectionChanges = 0;
+  int goings = 0;               // changes told before the bytes they take away went
+  MemoEditor::Range lastGoing;  // what the last of them took away
+  int changes = 0;              // edits, undos and redos
+  int replacements = 0;         // the whole text replaced, or loaded again
+  int offers = 0;               // selections offered to other programs
   int contextMenus = 0;
 };
 
@@ -141,7 +150,7 @@ const std::vector<PrintedJob>& PrintJobs();
 
 // ---- Windows and events ------------------------------------------------------------------------
 
-// The `number`-th window created from now on fails, raising an Exception. A start makes the
+// The `number`-th window created from now on fails, raising EWindowCreationError. A start makes the
 // application's window first, then the main form's, then one for each of its controls.
 void FailWindowCreation(int number = 1);
 

@@ -4,8 +4,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <xcb/xcb.h>
-
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSettings>
@@ -13,8 +11,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "Display.h"
 #include "Executable.h"
 #include "MemoAccessible.h"
 #include "QtCommon.h"
@@ -81,44 +82,40 @@ class SessionEnd : public QObject {
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// Whether Qt will find a display to show the window on. Qt ends the program from inside
-// QApplication's constructor when it finds none, so this is asked before. A platform chosen in
-// QT_QPA_PLATFORM, or a Wayland session, is Qt's to judge; otherwise Qt connects to the X server
-// that DISPLAY names, as done here.
-bool DisplayFound() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if ((!platform.isEmpty() && platform != "xcb") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-    return true;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool connected = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return connected;
-}
-
-// Qt takes the program's name from its arguments; the command line itself is never read.
-struct ProgramArguments {
-  std::string name = ExecutablePath().filename().string();
-  int count = 1;
-  char* values[2] = {name.data(), nullptr};
-};
-
 }  // namespace
 
 // ---- The application's peer ---------------------------------------------------------------------
+
+// Qt takes the program's name, and the platform chosen for it, from its arguments; the command line
+// itself is never read. Qt keeps them for the application's lifetime.
+struct ProgramArguments {
+  explicit ProgramArguments(const QString& platform) {
+    if (!platform.isEmpty())
+      words.insert(words.end(), {"-platform", platform.toStdString()});
+    for (std::string& word : words)
+      values.push_back(word.data());
+    values.push_back(nullptr);
+    count = static_cast<int>(words.size());
+  }
+
+  std::vector<std::string> words{ExecutablePath().filename().string()};
+  std::vector<char*> values;
+  int count = 0;
+};
 
 TApplication::Peer::Peer() {
   // The program keeps no settings: Qt's own (the file dialog's history and places, the colour
   // dialog's custom colours) are written nowhere. This comes before anything of Qt reads them.
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, "/dev/null");
-  if (!DisplayFound())
-    throw Exception(
-        "No display found: DISPLAY is not set or names no X server that can be reached");
-  static ProgramArguments arguments;
-  qt = std::make_unique<QApplication>(arguments.count, arguments.values);
+  arguments = std::make_unique<ProgramArguments>(ChooseDisplay());
+  qt = std::make_unique<QApplication>(arguments->count, arguments->values.data());
   // The main form's close operation decides when the program ends, not its last window.
   qt->setQuitOnLastWindowClosed(false);
   qt->setWindowIcon(QIcon(":/MAINICON.png"));
+  // The desktop entry that the desktop matches the window with, for its icon and name: on Wayland,
+  // which carries no window icon, the only way the icon reaches the desktop.
+  qt->setDesktopFileName(QStringLiteral("lumtex"));
   // After the application object, whose own factory of widget interfaces would otherwise be asked
   // first about the edit area's scroll area.
   InstallMemoAccessibility();
@@ -139,12 +136,9 @@ PeerPtr<TApplication::Peer> TApplication::NewPeer(TApplication&) {
 
 void TApplication::Initialize() {}
 
-void TApplication::Run() {
-  if (!mainForm_)
-    return;
+void TApplication::RunLoop() {
   mainForm_->Show();
   peer_->qt->exec();
-  terminated_ = true;
 }
 
 // Ends every event loop, the nested ones of open dialogs included, without closing any window:
@@ -180,9 +174,10 @@ int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox
   QMessageBox box(icon, FromUtf8(caption), FromUtf8(text),
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, OwnerWindow());
   box.setTextFormat(Qt::PlainText);
-  box.setAccessibleDescription(box.text());  // screen readers read an alert's description
+  // Screen readers read the text from the box's label; a description would be read as well.
   if (yesNo)
     box.setDefaultButton(QMessageBox::Yes);
+  MakeRoomForTitle(box);
   switch (RunModal(box)) {
     case QMessageBox::Yes:
       return MsgBox::IdYes;

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -108,6 +109,19 @@ std::optional<TColorDialog::Answer> TColorDialog::DoExecute() {
 
 // ---- The print dialog ---------------------------------------------------------------------------
 
+namespace {
+
+// "Print to File" proposes print.pdf in the home folder (or in the current folder where that lies
+// inside it). Qt adds the file's name only under X11, and leaves the folder alone elsewhere (on
+// Wayland), which a print cannot write.
+void ProposeAFileToPrintTo(QPrintDialog& dialog) {
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (name && name->text().endsWith(QLatin1Char('/')))
+    name->setText(name->text() + QStringLiteral("print.pdf"));
+}
+
+}  // namespace
+
 PeerPtr<TPrintDialog::Peer> TPrintDialog::NewPeer(TPrintDialog&) {
   return MakePeer<Peer>();
 }
@@ -116,6 +130,11 @@ bool TPrintDialog::Execute() {
   if (!peer_->printer)
     peer_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrintDialog dialog(peer_->printer.get(), OwnerWindow());
+  // The whole text is printed: the dialog offers no selection, and a range of pages only where
+  // CUPS picks the pages out of the job itself.
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  ProposeAFileToPrintTo(dialog);
   PlaceOnMainMonitor(dialog);
   peer_->chosen = RunModal(dialog) == QDialog::Accepted;
   return peer_->chosen;
@@ -125,10 +144,10 @@ bool TPrintDialog::Execute() {
 
 namespace {
 
-// The text, wrapped at half the screen's width, above one "OK" button that Enter and Esc press
+// The text, wrapped at NoticeTextWidth, above one "OK" button that Enter and Esc press
 // too; captioned with the application title and centred on the screen. Screen readers meet it as
-// they meet the question box: an alert, named by its caption, with its text as its description,
-// announced when it shows.
+// they meet the question box: an alert, named by its caption, whose label they read, announced
+// when it shows. It has no description: that would be read as well, the text a second time.
 class NoticeBox : public QDialog {
  public:
   explicit NoticeBox(const std::string& text) : QDialog(OwnerWindow()) {
@@ -136,7 +155,6 @@ class NoticeBox : public QDialog {
     QAccessible::removeFactory(AccessibleOf);
     QAccessible::installFactory(AccessibleOf);
     setWindowTitle(FromUtf8(ApplicationTitle()));
-    setAccessibleDescription(FromUtf8(text));
     auto* label = new QLabel(FromUtf8(text), this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -147,16 +165,18 @@ class NoticeBox : public QDialog {
     layout->addWidget(label);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    MakeRoomForTitle(*this);
 
     const QScreen* screen =
         MainWindow() ? MainWindow()->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QRect wrapped = label->fontMetrics().boundingRect(
-        QRect(0, 0, area.width() / 2, 0), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    const TRect shownArea{area.left(), area.top(), area.width(), area.height()};
+    const QRect wrapped =
+        label->fontMetrics().boundingRect(QRect(0, 0, NoticeTextWidth(shownArea), 0),
+                                          Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
     label->setFixedWidth(wrapped.width());
     adjustSize();
-    const TPoint place =
-        NoticePosition({area.left(), area.top(), area.width(), area.height()}, width(), height());
+    const TPoint place = NoticePosition(shownArea, width(), height());
     move(place.X, place.Y);
   }
 

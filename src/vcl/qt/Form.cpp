@@ -144,9 +144,8 @@ PeerPtr<TForm::Peer> TForm::NewPeer(TForm& form) {
   return MakePeer<Peer>(form);
 }
 
-void TForm::CreateHandle() {
-  if (!peer_->window)
-    peer_->Create();
+void TForm::DoCreateHandle() {
+  peer_->Create();
 }
 
 void TForm::DoShow() {
@@ -154,7 +153,6 @@ void TForm::DoShow() {
   peer_->window->activateWindow();
 }
 
-void TForm::Hide() {
-  if (peer_->window)
-    peer_->window->hide();
+void TForm::DoHide() {
+  peer_->window->hide();
 }

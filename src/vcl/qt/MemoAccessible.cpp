@@ -121,19 +121,18 @@ class MemoAccessible : public QAccessibleWidget,
                   endOffset);
   }
 
-  // One font and two colours for the whole text.
+  // One font and two colours for the whole text: those it is drawn in.
   QString attributes(int, int* startOffset, int* endOffset) const override {
     *startOffset = 0;
     *endOffset = characterCount();
     const QFontInfo font(view_.font());
-    const QPalette& palette = view_.palette();
     const auto rgb = [](const QColor& color) {
       return QStringLiteral("rgb(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
     };
     return QStringLiteral("font-family:\"%1\";font-size:%2pt;color:%3;background-color:%4;")
         .arg(font.family())
         .arg(font.pointSizeF())
-        .arg(rgb(palette.color(QPalette::Text)), rgb(palette.color(QPalette::Base)));
+        .arg(rgb(view_.TextColour()), rgb(view_.BackgroundColour()));
   }
 
   // ---- Caret and selection ----

@@ -47,6 +47,14 @@ std::size_t MemoView::PositionAt(QPoint point) const {
   return state_->PositionAt(point);
 }
 
+QColor MemoView::BackgroundColour() const {
+  return ToQColor(state_->memo.Color());
+}
+
+QColor MemoView::TextColour() const {
+  return ToQColor(state_->memo.Font().Color());
+}
+
 void MemoView::LookChanged() {
   State& state = *state_;
   const QFont font = FontFor(state.memo.Font());
@@ -96,8 +104,8 @@ void MemoView::focusOutEvent(QFocusEvent* event) {
 // ---- Painting -----------------------------------------------------------------------------------
 
 void MemoView::State::Paint(QPainter& painter, const QRect& area) {
-  const QColor background = ToQColor(memo.Color());
-  const QColor textColour = ToQColor(memo.Font().Color());
+  const QColor background = view.BackgroundColour();
+  const QColor textColour = view.TextColour();
   painter.fillRect(area, background);
   const bool showSelection =
       editor.HasSelection() && (view.hasFocus() || menuOpen || !memo.HideSelection);
@@ -113,6 +121,7 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
   const int firstRow = std::max(0, (area.top() - kMargin) / glyphs.lineHeight);
   const int lastRow = std::max(0, (area.bottom() - kMargin) / glyphs.lineHeight);
   const std::size_t lines = text.LineCount();
+  const std::size_t caretLine = text.LineOf(editor.Caret());
   std::vector<quint32> plain, chosen;
   std::vector<QPointF> plainAt, chosenAt;
   bool grew = false;
@@ -121,10 +130,18 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
     if (line >= lines)
       break;
     const Range range = editor.LineRange(line);
-    grew = Widen(editor.Measure().XOf(range.from, range.to)) || grew;
+    grew = Widen(range) || grew;
     const int top = kMargin + row * glyphs.lineHeight;
     const qreal baseline = top + glyphs.ascent;
-    Spot at = editor.Measure().At(range.from, range.to, left, false);
+    // On the caret's line, the text an input method is composing stands at the caret and pushes
+    // the characters after it right.
+    const bool composing = !preedit.isEmpty() && line == caretLine;
+    const std::size_t pushedFrom = composing ? editor.Caret() : SIZE_MAX;
+    const auto shownX = [&](Spot spot) {
+      return spot.position >= pushedFrom ? spot.x + preeditWidth : spot.x;
+    };
+    Spot at = editor.Measure().At(
+        range.from, range.to, composing ? std::max<Fixed>(0, left - preeditWidth) : left, false);
     const std::size_t firstShown = at.position;
     // The part of the selection on this line, and whether it goes on past the line's end.
     const std::size_t selectedFrom = std::max(selected.from, range.from);
@@ -133,9 +150,9 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
     Fixed fromX = left, toX = right;
     const auto note = [&] {
       if (at.position == selectedFrom)
-        fromX = at.x;
+        fromX = shownX(at);
       if (at.position == selectedTo)
-        toX = at.x;
+        toX = shownX(at);
     };
     plain.clear();
     plainAt.clear();
@@ -144,13 +161,13 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
     const auto [first, second] = text.Pieces(at.position, range.to);
     for (const std::string_view piece : {first, second})
       for (const char character : piece) {
-        if (at.x >= right)
+        if (shownX(at) >= right)
           break;
         note();
         const auto byte = static_cast<unsigned char>(character);
         if (byte != '\t') {
           const bool isSelected = at.position >= selected.from && at.position < selected.to;
-          const QPointF point(kMargin + qRound64((at.x - scrollX) / qreal(kUnit)), baseline);
+          const QPointF point(kMargin + qRound64((shownX(at) - scrollX) / qreal(kUnit)), baseline);
           (isSelected ? chosen : plain).push_back(glyphs.index[byte]);
           (isSelected ? chosenAt : plainAt).push_back(point);
         }
@@ -158,7 +175,7 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
       }
     note();
     if (breakSelected && at.position == range.to)
-      toX = at.x + advances.of[' '];  // a selected line break shows as a space's width
+      toX = shownX(at) + advances.of[' '];  // a selected line break shows as a space's width
     const bool selectionShown = (selectedFrom < selectedTo || breakSelected) &&
                                 selectedTo >= firstShown && selectedFrom <= at.position;
     if (selectionShown && toX > fromX)
@@ -172,12 +189,11 @@ void MemoView::State::Paint(QPainter& painter, const QRect& area) {
   if (grew)  // the scroll bars change after this paint, not inside it
     QTimer::singleShot(0, &view, [this] { UpdateScrollBars(); });
 
+  if (!preedit.isEmpty())
+    PaintPreedit(painter, textColour);
   const QRect caretRect = CaretRect();
-  if (!preedit.isEmpty()) {
-    PaintPreedit(painter, caretRect, background, textColour);
-  } else if (view.hasFocus() && caretShown && caretRect.intersects(area)) {
+  if (view.hasFocus() && caretShown && caretRect.intersects(area))
     painter.fillRect(caretRect, textColour);
-  }
   if (dropAt)
     painter.fillRect(QRect(RectOf(*dropAt).topLeft(), caretRect.size()), textColour);
 }
@@ -193,20 +209,13 @@ void MemoView::State::DrawGlyphs(QPainter& painter, const std::vector<quint32>& 
   painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
-// The text an input method is composing, at the caret over the text, underlined.
-void MemoView::State::PaintPreedit(QPainter& painter, const QRect& caretRect,
-                                   const QColor& background, const QColor& textColour) {
-  const QFont font = FontFor(memo.Font());
-  const QFontMetrics metrics(font);
-  const QRect shown(caretRect.left(), caretRect.top(), metrics.horizontalAdvance(preedit),
-                    glyphs.lineHeight);
-  painter.fillRect(shown, background);
-  painter.setFont(font);
+// The text an input method is composing, at the caret in the room made for it, underlined.
+void MemoView::State::PaintPreedit(QPainter& painter, const QColor& textColour) {
+  const QPoint start = RectOf(editor.Caret()).topLeft();
+  const int width = static_cast<int>(preeditWidth / kUnit);
+  painter.setFont(view.font());
   painter.setPen(textColour);
-  const int baseline = shown.top() + glyphs.ascent;
-  painter.drawText(QPoint(shown.left(), baseline), preedit);
-  painter.drawLine(shown.left(), baseline + 2, shown.right(), baseline + 2);
-  if (view.hasFocus() && caretShown)
-    painter.fillRect(QRect(shown.right() + 1, shown.top(), kCaretWidth, glyphs.lineHeight),
-                     textColour);
+  const int baseline = start.y() + glyphs.ascent;
+  painter.drawText(QPoint(start.x(), baseline), preedit);
+  painter.drawLine(start.x(), baseline + 2, start.x() + width, baseline + 2);
 }

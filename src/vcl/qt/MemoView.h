@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -26,6 +27,10 @@ class MemoView : public QAbstractScrollArea {
   // end or a line's end: a caret-wide rectangle there), and the position nearest a viewport point.
   QRect CharacterRect(std::size_t position) const;
   std::size_t PositionAt(QPoint point) const;
+
+  // The colours the text is drawn in: the edit area's Color and its font's.
+  QColor BackgroundColour() const;
+  QColor TextColour() const;
 
   // The edit area's font or colours changed: measures and repaints the text again.
   void LookChanged();
@@ -55,6 +60,9 @@ class MemoView : public QAbstractScrollArea {
  private:
   struct State;
   void Press(const QMouseEvent& event, int clicks);
+  void DragSelection();
+  void EndComposition();
+  Qt::DropAction DropActionFor(const QDropEvent& event) const;
   MemoEditor& editor_;
   std::unique_ptr<State> state_;
 };

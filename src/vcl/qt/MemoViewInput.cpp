@@ -1,6 +1,7 @@
 // The edit area view's input: Qt's events mapped onto the editor. Sections: keys of the form; keys;
 // mouse; context menu; input methods; drops.
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -84,6 +85,8 @@ bool IsTyped(const QKeyEvent& event) {
 // the editor runs the command bound to it, or the character it makes is typed.
 
 void MemoView::keyPressEvent(QKeyEvent* event) {
+  state_->endedComposition.clear();
+  Act([this] { EndComposition(); });
   std::uint16_t key = VirtualKeyOf(event->key());
   const TShiftState shift = ShiftStateOf(event->modifiers());
   bool swallowed = false;
@@ -108,17 +111,25 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
 
 // ---- Mouse --------------------------------------------------------------------------------------
 // A press of the left button one, two or three clicks in a row selects from the caret, by words
-// or by lines; a middle click pastes the X selection there.
+// or by lines; a middle click pastes the X selection there. A press inside the selection that
+// moves on drags the selection (see Drops); let go where it was pressed, it puts the caret there.
 
 void MemoView::Press(const QMouseEvent& event, int clicks) {
+  EndComposition();
   State& state = *state_;
   const QPoint point = event.position().toPoint();
   if (event.button() == Qt::LeftButton) {
-    const std::size_t at = state.PositionAt(point, clicks == 1);
-    editor_.Press(at, clicks, clicks == 1 && (event.modifiers() & Qt::ShiftModifier));
+    const bool extend = event.modifiers() & Qt::ShiftModifier;
+    const std::size_t under = state.PositionAt(point, false);
+    const Range selected = editor_.Selection();
+    if (clicks == 1 && !extend && under >= selected.from && under < selected.to) {
+      state.dragFrom = point;
+      return;
+    }
+    editor_.Press(state.PositionAt(point, clicks == 1), clicks, clicks == 1 && extend);
   } else if (event.button() == Qt::MiddleButton &&
              QGuiApplication::clipboard()->supportsSelection()) {
-    const QString chars = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    const QString chars = TextOnClipboard(QClipboard::Selection);
     editor_.PasteAt(state.PositionAt(point), CharsOf(chars));
   }
 }
@@ -146,6 +157,12 @@ void MemoView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void MemoView::mouseMoveEvent(QMouseEvent* event) {
   State& state = *state_;
+  if (state.dragFrom && (event->buttons() & Qt::LeftButton)) {
+    if ((event->position().toPoint() - *state.dragFrom).manhattanLength() >=
+        QGuiApplication::styleHints()->startDragDistance())
+      Act([this] { DragSelection(); });
+    return;
+  }
   if (!(event->buttons() & Qt::LeftButton) || !editor_.Pressed())
     return;
   state.dragPoint = event->position().toPoint();
@@ -159,8 +176,15 @@ void MemoView::mouseMoveEvent(QMouseEvent* event) {
 void MemoView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  state_->dragScroll.stop();
-  Act([&] { editor_.Release(); });
+  State& state = *state_;
+  state.dragScroll.stop();
+  Act([&] {
+    if (state.dragFrom) {  // pressed inside the selection and let go without a drag
+      editor_.Press(state.PositionAt(*state.dragFrom), 1, false);
+      state.dragFrom.reset();
+    }
+    editor_.Release();
+  });
 }
 
 // ---- Context menu -------------------------------------------------------------------------------
@@ -216,7 +240,13 @@ void MemoView::OpenContextMenuAt(std::optional<QPoint> at) {
 void MemoView::inputMethodEvent(QInputMethodEvent* event) {
   Act([&] {
     State& state = *state_;
-    const QString commit = event->commitString();
+    // The first event with text after a composition was ended: its commit again, or new text.
+    const QString ended = state.endedComposition;
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+      state.endedComposition.clear();
+    const bool again = !ended.isEmpty() && event->commitString() == ended &&
+                       event->replacementLength() == 0 && event->preeditString().isEmpty();
+    const QString commit = again ? QString() : event->commitString();
     if (!commit.isEmpty() || event->replacementLength() > 0) {
       if (event->replacementLength() > 0 || event->replacementStart() != 0) {
         const Range line = state.Surrounding();
@@ -228,10 +258,25 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
       }
       editor_.Type(CharsOf(commit));
     }
-    state.preedit = event->preeditString();
+    state.SetPreedit(*event);
     viewport()->update();
   });
   event->accept();
+}
+
+// Before the caret moves, what an input method is composing enters where it was typed, and the
+// input method starts afresh. Some input methods (m17n's tables through ibus) commit their text
+// once more as they start afresh, after the caret has moved: that one commit is dropped.
+void MemoView::EndComposition() {
+  State& state = *state_;
+  if (state.preedit.isEmpty())
+    return;
+  const QString composed = std::exchange(state.preedit, QString());
+  state.preeditWidth = 0;
+  state.preeditCaret = 0;
+  editor_.Type(CharsOf(composed));
+  state.endedComposition = composed;
+  QGuiApplication::inputMethod()->reset();
 }
 
 QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -273,21 +318,38 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 // ---- Drops --------------------------------------------------------------------------------------
-// Dropped text is copied in (the source keeps it) where the mouse lets it go.
+// Text dropped from elsewhere is copied in (the source keeps it) where the mouse lets it go. The
+// selection dragged within the view moves there, or is copied with Ctrl held. A list of files
+// with no text is no text: it is refused.
+
+// Drags the selection's text; the drop, when it is in this view, moves or copies it.
+void MemoView::DragSelection() {
+  state_->dragFrom.reset();
+  auto dragged = std::make_unique<QMimeData>();
+  dragged->setText(ToQString(editor_.CharsIn(editor_.Selection())));
+  auto* drag = new QDrag(this);  // Qt deletes it once the drag has ended
+  drag->setMimeData(dragged.release());
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+Qt::DropAction MemoView::DropActionFor(const QDropEvent& event) const {
+  const bool own = event.source() == this;
+  return own && !(event.modifiers() & Qt::ControlModifier) ? Qt::MoveAction : Qt::CopyAction;
+}
 
 void MemoView::dragEnterEvent(QDragEnterEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!OffersText(*event->mimeData()))
     return event->ignore();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(DropActionFor(*event));
   event->accept();
 }
 
 void MemoView::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasText())
+  if (!OffersText(*event->mimeData()))
     return event->ignore();
   state_->dropAt = state_->PositionAt(event->position().toPoint());
   viewport()->update();
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(DropActionFor(*event));
   event->accept();
 }
 
@@ -298,13 +360,19 @@ void MemoView::dragLeaveEvent(QDragLeaveEvent*) {
 
 void MemoView::dropEvent(QDropEvent* event) {
   state_->dropAt.reset();
-  if (!event->mimeData()->hasText())
+  viewport()->update();
+  const std::optional<QString> text = OfferedText(*event->mimeData());
+  if (!text)
     return event->ignore();
+  const Qt::DropAction action = DropActionFor(*event);
+  const std::size_t at = state_->PositionAt(event->position().toPoint());
   Act([&] {
-    editor_.DropAt(state_->PositionAt(event->position().toPoint()),
-                   CharsOf(event->mimeData()->text()));
+    if (event->source() == this)
+      editor_.MoveSelectionTo(at, action == Qt::CopyAction);
+    else
+      editor_.DropAt(at, CharsOf(*text));
     setFocus(Qt::MouseFocusReason);
   });
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(action);
   event->accept();
 }

@@ -1,9 +1,10 @@
-// The edit area view's state. Sections: glyphs; the editor's hooks; geometry and scrolling; the
-// caret and the text around it.
+// The edit area view's state. Sections: the clipboard; glyphs; the editor's hooks; geometry and
+// scrolling; the caret and the text around it.
 #include "MemoViewState.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -26,6 +27,20 @@ int OnScreen(std::int64_t coordinate) {
 }
 
 }  // namespace
+
+// ---- The clipboard ------------------------------------------------------------------------------
+
+// The program's own text is characters already, taken as they are; another program's is what it
+// offers (OfferedText).
+QString TextOnClipboard(QClipboard::Mode mode) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard->mimeData(mode);
+  if (!data)
+    return {};
+  if (mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection())
+    return data->text();
+  return OfferedText(*data).value_or(QString());
+}
 
 // ---- Glyphs -------------------------------------------------------------------------------------
 
@@ -61,53 +76,66 @@ void MemoView::State::CaretMoved(bool moved, bool selectionChanged) noexcept {
   TellCaretAndSelection(moved, selectionChanged);
 }
 
-// Screen readers hear what went and what came, in characters; the text that goes is read before
-// it goes, and only while they listen.
+namespace {
+
+// A screen reader is told the text of a change up to this many bytes of it: the news of a larger
+// one (a long paste, an open) carries its start. A whole large text in one message on the
+// accessibility bus would cost its size several times over in memory, and a message past D-Bus's
+// limit of 128 MiB cuts the program off the bus.
+constexpr std::size_t kToldBytes = std::size_t{1} << 20;
+
+Range Told(const TextBuffer& text, Range range) {
+  return {range.from, text.Snap(std::min(range.to, range.from + kToldBytes))};
+}
+
+}  // namespace
+
+// An edit that reaches into the widest line may narrow it: the sideways range then covers the
+// lines measured from then on. An edit before it moves it. Screen readers hear what went and what
+// came, in characters; the text that goes is read before it goes, and only while they listen.
 void MemoView::State::TextChanging(Range range) noexcept {
-  going.clear();
+  const Range widestLine = editor.LineRange(text.LineOf(std::min(widestStart, text.Length())));
+  widestEdited = range.from <= widestLine.to && range.to >= widestLine.from;
+  goingLength = range.to - range.from;
+  going.emplace();
   if (!QAccessible::isActive())
     return;
   try {
-    going = editor.CharsIn(range);
+    *going = editor.CharsIn(Told(text, range));
   } catch (const std::bad_alloc&) {
     // The screen reader misses what went; the edit itself goes on.
   }
 }
 
 void MemoView::State::TextChanged(Range placed) noexcept {
+  if (widestEdited)
+    ForgetWidths();
+  else if (placed.from < widestStart)
+    widestStart += (placed.to - placed.from) - goingLength;  // modulo 2^64
   const std::size_t last = text.LineOf(placed.to);
-  for (std::size_t line = text.LineOf(placed.from); line <= last; ++line) {
-    const Range range = editor.LineRange(line);
-    Widen(editor.Measure().XOf(range.from, range.to));
-  }
+  for (std::size_t line = text.LineOf(placed.from); line <= last; ++line)
+    Widen(editor.LineRange(line));
   UpdateScrollBars();
-  if (!QAccessible::isActive())
-    return;
-  try {
-    const int offset = accessible_text::OffsetOf(text, placed.from);
-    if (!going.empty()) {
-      QAccessibleTextRemoveEvent event(&view, offset, ToQString(going));
-      QAccessible::updateAccessibility(&event);
-    }
-    if (placed.from != placed.to) {
-      QAccessibleTextInsertEvent event(&view, offset, ToQString(editor.CharsIn(placed)));
-      QAccessible::updateAccessibility(&event);
-    }
-  } catch (const std::bad_alloc&) {
-    // The screen reader misses this change; the text itself is complete.
-  }
-  going.clear();
+  if (going)
+    TellTextChange(*going, placed);
+  going.reset();
 }
 
+// A text loaded again as it was changes no character: screen readers hear of a new text only.
 void MemoView::State::TextReplaced() noexcept {
+  GiveUpSelection();
   preedit.clear();
+  preeditWidth = 0;
+  preeditCaret = 0;
   ForgetWidths();
   UpdateScrollBars();
   view.verticalScrollBar()->setValue(0);
   view.horizontalScrollBar()->setValue(0);
   RestartBlink();
   view.viewport()->update();
-  TellCaretAndSelection(true, true);
+  if (going)
+    TellTextChange(*going, {0, text.Length()});
+  going.reset();
 }
 
 // Offers the selection as the X primary selection, where the system has one. Its text is made
@@ -129,9 +157,18 @@ void MemoView::State::OfferSelection() noexcept {
   }
 }
 
+// With nothing left to offer, the X selection that this view owns goes back to no one, rather than
+// offering an empty text.
+void MemoView::State::GiveUpSelection() noexcept {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (editor.Offers() || !clipboard->ownsSelection() ||
+      !dynamic_cast<const SelectionOffer*>(clipboard->mimeData(QClipboard::Selection)))
+    return;
+  clipboard->clear(QClipboard::Selection);
+}
+
 std::u16string MemoView::State::ClipboardText() {
-  const QString chars = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-  return std::u16string(CharsOf(chars));
+  return std::u16string(CharsOf(TextOnClipboard(QClipboard::Clipboard)));
 }
 
 void MemoView::State::PutOnClipboard(const std::u16string& chars) {
@@ -188,7 +225,9 @@ QRect MemoView::State::RectOf(std::size_t position) {
 // The position nearest `point`, or with `nearest` false that of the character under it.
 std::size_t MemoView::State::PositionAt(QPoint point, bool nearest) {
   const std::size_t lines = text.LineCount();
-  const int row = (point.y() - kMargin) / glyphs.lineHeight - (point.y() < kMargin ? 1 : 0);
+  // The margin above the first row is that row's; above the view lie the lines before it.
+  const int row = point.y() >= 0 ? std::max(0, point.y() - kMargin) / glyphs.lineHeight
+                                 : (point.y() - kMargin) / glyphs.lineHeight - 1;
   const auto line = static_cast<std::size_t>(std::clamp<std::int64_t>(
       static_cast<std::int64_t>(TopLine()) + row, 0, static_cast<std::int64_t>(lines - 1)));
   const Range range = editor.LineRange(line);
@@ -211,11 +250,13 @@ void MemoView::State::UpdateScrollBars() {
   horizontal->setSingleStep(std::max(1, static_cast<int>(kHorizontalStep / horizontalUnit)));
 }
 
-// Takes a line's width into the horizontal range; true when the range grew.
-bool MemoView::State::Widen(Fixed lineWidth) {
-  if (lineWidth <= widest)
+// Takes the width of `line` into the horizontal range; true when the range grew.
+bool MemoView::State::Widen(Range line) {
+  const Fixed width = editor.Measure().XOf(line.from, line.to);
+  if (width <= widest)
     return false;
-  widest = lineWidth;
+  widest = width;
+  widestStart = line.from;
   return true;
 }
 
@@ -228,8 +269,7 @@ void MemoView::State::ScrollToCaret() {
     vertical->setValue(static_cast<int>(line));
   else if (line >= top + visible)
     vertical->setValue(static_cast<int>(std::min<std::size_t>(line - visible + 1, INT_MAX)));
-  const Range caretLine = editor.LineRange(line);
-  if (Widen(editor.Measure().XOf(caretLine.from, caretLine.to)))
+  if (Widen(editor.LineRange(line)))
     UpdateScrollBars();
   const Fixed x = editor.XOf(editor.Caret()) / kUnit;
   const Fixed room = view.viewport()->width() - 2 * kMargin - kCaretWidth;
@@ -269,6 +309,26 @@ void MemoView::State::TellCaretAndSelection(bool moved, bool selectionChanged) n
   }
 }
 
+// Tells screen readers that `removed` went and the text at `placed` came in its place.
+void MemoView::State::TellTextChange(const std::u16string& removed, Range placed) noexcept {
+  if (!QAccessible::isActive())
+    return;
+  try {
+    const int offset = accessible_text::OffsetOf(text, placed.from);
+    if (!removed.empty()) {
+      QAccessibleTextRemoveEvent event(&view, offset, ToQString(removed));
+      QAccessible::updateAccessibility(&event);
+    }
+    if (placed.from != placed.to) {
+      QAccessibleTextInsertEvent event(&view, offset,
+                                       ToQString(editor.CharsIn(Told(text, placed))));
+      QAccessible::updateAccessibility(&event);
+    }
+  } catch (const std::bad_alloc&) {
+    // The screen reader misses this change; the text itself is complete.
+  }
+}
+
 void MemoView::State::RestartBlink() {
   caretShown = true;
   const int period = QGuiApplication::styleHints()->cursorFlashTime() / 2;
@@ -281,6 +341,18 @@ void MemoView::State::RestartBlink() {
 void MemoView::State::Blink() {
   caretShown = !caretShown;
   view.viewport()->update(CaretRect());
+}
+
+// The text an input method composes now, its width and where its cursor stands in it.
+void MemoView::State::SetPreedit(const QInputMethodEvent& event) {
+  preedit = event.preeditString();
+  qsizetype cursor = preedit.size();
+  for (const QInputMethodEvent::Attribute& attribute : event.attributes())
+    if (attribute.type == QInputMethodEvent::Cursor)
+      cursor = std::clamp<qsizetype>(attribute.start, 0, preedit.size());
+  const QFontMetricsF metrics(view.font());
+  preeditWidth = qRound64(metrics.horizontalAdvance(preedit) * kUnit);
+  preeditCaret = qRound(metrics.horizontalAdvance(preedit.left(cursor)));
 }
 
 // The window of the caret's line that an input method sees around the caret.

@@ -1,5 +1,13 @@
-// What the parts of the Qt backend share. Sections: texts; fonts; colours; guarded handlers;
-// dialogs; the peers of the application, forms and controls.
+// The Qt backend. Implemented here: the form as a main window holding a scroll area; the edit
+// area as a view of our own (MemoView) that draws the common editor's (MemoEditor's) lines and
+// maps Qt's keys, mouse, input methods, drops and the X selection onto it, with its accessible
+// interface (MemoAccessible); the push button as Qt's; the file, colour and print dialogs as Qt's
+// own (never the desktop's); the message box as Qt's; the notice box as a dialog of our own;
+// printing through a painter on Qt's printer; the run loop as Qt's event loop, ended also by the
+// desktop session's end or SIGTERM. Everything else is the common half's.
+//
+// What the parts of the Qt backend share. Sections: texts; offered text; fonts; colours; guarded
+// handlers; dialogs; the peers of the application, forms and controls.
 #pragma once
 
 #include <QApplication>
@@ -7,12 +15,14 @@
 #include <QDialog>
 #include <QFont>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QString>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +45,16 @@ inline QString ToQString(const std::u16string& chars) {
 inline std::u16string_view CharsOf(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
+
+// ---- Offered text -------------------------------------------------------------------------------
+
+// The text that data from another program (a drop) offers: the first of the text types that X and
+// Wayland programs offer, in the order of the table in QtCommon.cpp, each read in its own encoding;
+// none where it offers no text.
+std::optional<QString> OfferedText(const QMimeData& data);
+// Whether `data` offers text, told by the types it lists alone: a drag that moves asks this, and
+// the other program's data crosses only at the drop.
+bool OffersText(const QMimeData& data);
 
 // ---- Fonts --------------------------------------------------------------------------------------
 
@@ -77,6 +97,11 @@ QWidget* OwnerWindow();
 // active gets the activation back, with its keyboard focus where it was, whether or not a window
 // manager would do it.
 int RunModal(QDialog& dialog);
+
+// Makes `box` at least as wide as its title bar needs to show its whole title. On native Wayland Qt
+// draws the title bar itself, and cuts the title of a narrow box short; elsewhere the window
+// manager draws it, and nothing changes. Called once the box's layout is complete.
+void MakeRoomForTitle(QDialog& box);
 
 // Sizes `dialog` as it would size itself and places it at DialogPosition on the monitor of the main
 // window.
@@ -141,12 +166,15 @@ struct TPrintDialog::Peer {
   bool chosen = false;
 };
 
+struct ProgramArguments;
+
 struct TApplication::Peer {
   Peer();
   ~Peer();
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
 
+  std::unique_ptr<ProgramArguments> arguments;  // Qt's, kept while the application lives
   std::unique_ptr<QApplication> qt;
   std::unique_ptr<QObject> sessionEnd;  // ends the program when the desktop session ends
 };

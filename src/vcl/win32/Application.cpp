@@ -29,7 +29,7 @@ TApplication::Peer::Peer(TApplication& owner)
                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                        nullptr, nullptr, ModuleInstance(), this))
-    throw EInvalidOperation("Error creating window");
+    throw EWindowCreationError();
   if (bigIcon)
     SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon.get()));
   if (smallIcon)
@@ -153,19 +153,18 @@ UINT MessageBoxStyle(MsgBox::Flags flags) {
 }  // namespace
 
 // Before the application object exists, or after it failed to be made, the box has no owner.
+// Owned by the application's window, it is centred on the monitor of the form it stands for.
 int SystemMessageBox(const std::string& text, const std::string& caption, MsgBox::Flags flags) {
-  HWND owner = ApplicationWindow();
-  if (owner)
-    Application->GetPeer().CentreOnMonitorOf(GetActiveWindow() ? GetActiveWindow() : MainWindow());
+  HWND owner = BoxOwner();
+  if (owner && owner == ApplicationWindow())
+    Application->GetPeer().CentreOnMonitorOf(MainWindow());
   ModalScope modal(owner);
   return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), MessageBoxStyle(flags));
 }
 
 // ---- The run loop -------------------------------------------------------------------------------
 
-void TApplication::Run() {
-  if (!mainForm_)
-    return;
+void TApplication::RunLoop() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
@@ -179,5 +178,4 @@ void TApplication::Run() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  terminated_ = true;
 }

@@ -179,7 +179,8 @@ bool TPrintDialog::Execute() {
   dialog.hwndOwner = MainWindow();
   dialog.hDevMode = peer_->devMode.get();
   dialog.hDevNames = peer_->devNames.get();
-  dialog.Flags = PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
+  // The whole text is printed: the dialog offers no selection and no page range.
+  dialog.Flags = PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION | PD_NOPAGENUMS;
   const bool confirmed = RunStandardDialog(dialog.hwndOwner, [&] { return PrintDlgW(&dialog); });
   for (auto [owner, handed] :
        {std::pair{&peer_->devMode, dialog.hDevMode}, std::pair{&peer_->devNames, dialog.hDevNames}})
@@ -205,7 +206,7 @@ class NoticeBox {
 
   void Run() {
     const std::vector<WORD> dialogTemplate = Template();
-    HWND owner = ApplicationWindow();
+    HWND owner = BoxOwner();
     ModalScope modal(owner);
     DialogBoxIndirectParamW(ModuleInstance(),
                             reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
@@ -252,8 +253,7 @@ class NoticeBox {
     return FALSE;
   }
 
-  // The text wraps at half the screen's width; margins and the button's size follow the message
-  // font, as dialog units would.
+  // Margins and the button's size follow the message font, as dialog units would.
   void Layout(HWND dialog) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
@@ -273,7 +273,8 @@ class NoticeBox {
     const int margin = tm.tmHeight;
     const int buttonWidth = MulDiv(50, tm.tmAveCharWidth, 4);
     const int buttonHeight = MulDiv(14, tm.tmHeight, 8);
-    RECT textBounds{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+    const TRect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT textBounds{0, 0, NoticeTextWidth(screen), 0};
     DrawTextW(dc.get(), text_.c_str(), static_cast<int>(text_.size()), &textBounds,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     const int textWidth = textBounds.right;
@@ -289,8 +290,7 @@ class NoticeBox {
                        GetWindowLongW(dialog, GWL_EXSTYLE));
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    const TPoint place = NoticePosition(
-        {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, width, height);
+    const TPoint place = NoticePosition(screen, width, height);
     SetWindowPos(dialog, nullptr, place.X, place.Y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 

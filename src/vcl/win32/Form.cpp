@@ -22,7 +22,7 @@ void RegisterFormClass() {
     return RegisterClassExW(&windowClass);
   }();
   if (!registered)
-    throw EInvalidOperation("Error creating window class");
+    throw EWindowCreationError("Error creating window class");
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void TForm::Peer::Create() {
   if (!CreateWindowExW(0, kWindowClass, Widen(form.Caption).c_str(),
                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, form.Left, form.Top, form.Width,
                        form.Height, ApplicationWindow(), menu.get(), ModuleInstance(), this))
-    throw EInvalidOperation("Error creating window");
+    throw EWindowCreationError();
   (void)menu.release();  // the window owns it now
   bigIcon = LoadIconResource(form.Icon, SM_CXICON, SM_CYICON);
   smallIcon = LoadIconResource(form.Icon, SM_CXSMICON, SM_CYSMICON);
@@ -75,7 +75,7 @@ UniqueMenu TForm::Peer::BuildMenu() {
     return nullptr;
   UniqueMenu bar(CreateMenu());
   if (!bar)
-    throw EInvalidOperation("Error creating menu");
+    throw EWindowCreationError("Error creating menu");
   AppendMenuItems(bar.get(), form.Menu->Items());
   return bar;
 }
@@ -88,7 +88,7 @@ void TForm::Peer::AppendMenuItems(HMENU menu, const TMenuItem& parent) {
     } else if (!item->Items().empty()) {
       UniqueMenu submenu(CreatePopupMenu());
       if (!submenu)
-        throw EInvalidOperation("Error creating menu");
+        throw EWindowCreationError("Error creating menu");
       AppendMenuItems(submenu.get(), *item);
       if (AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu.get()), caption.c_str()))
         (void)submenu.release();
@@ -303,16 +303,14 @@ PeerPtr<TForm::Peer> TForm::NewPeer(TForm& form) {
   return MakePeer<Peer>(form);
 }
 
-void TForm::CreateHandle() {
-  if (!peer_->window)
-    peer_->Create();
+void TForm::DoCreateHandle() {
+  peer_->Create();
 }
 
 void TForm::DoShow() {
   ShowWindow(peer_->window.get(), SW_SHOW);
 }
 
-void TForm::Hide() {
-  if (peer_->window)
-    ShowWindow(peer_->window.get(), SW_HIDE);
+void TForm::DoHide() {
+  ShowWindow(peer_->window.get(), SW_HIDE);
 }

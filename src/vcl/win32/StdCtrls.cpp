@@ -32,7 +32,7 @@ HWND CreateControlWindow(DWORD exStyle, const wchar_t* windowClass, const std::w
       control.Left, control.Top, control.Width, control.Height, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
   if (!window)
-    throw EInvalidOperation("Error creating window");
+    throw EWindowCreationError();
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&peer));
   return window;
 }
@@ -340,14 +340,11 @@ void TMemoStrings::UseText(const std::function<void(std::string_view)>& use) {
   use(Text());
 }
 
-// The control takes the text of its buffer up to the first NUL character, so a NUL byte ends the
-// text there without a search of ours; only a text that is too long as a whole is measured.
-bool TMemoStrings::SetText(std::string text) {
+bool TMemoStrings::DoSetText(std::string text) {
   HWND window = memo_.GetPeer().window;
   if (!window)
     return false;
-  const auto limit = static_cast<std::size_t>(SendMessageW(window, EM_GETLIMITTEXT, 0, 0));
-  if (text.size() > limit && std::min(text.size(), text.find('\0')) > limit)
+  if (text.size() > static_cast<std::size_t>(SendMessageW(window, EM_GETLIMITTEXT, 0, 0)))
     return false;
   UniqueLocal buffer(LocalAlloc(LMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
   auto* chars = buffer ? static_cast<wchar_t*>(LocalLock(buffer.get())) : nullptr;

@@ -44,11 +44,12 @@ std::wstring RealizedFace(HFONT font) {
 
 }  // namespace
 
-// Where "MS Sans Serif" is missing (Wine without its own fonts), a sans-serif face with the
-// Central European letters stands in: its TrueType successor of the same design, Tahoma, which
-// Wine ships, or DejaVu Sans, which most Linux systems have. The system's own choice comes last:
-// under Wine that is Liberation Sans, whose spacing accents (U+02D9, U+02C7, U+02D8, U+02DB) end
-// the program with a fault inside Wine 8's text drawing in an edit control.
+// Where "MS Sans Serif" is missing (Wine without its own fonts), a face with the Central European
+// letters stands in: its TrueType successor of the same design, Tahoma, which Wine ships, or one
+// that Linux systems have and whose spacing accents Wine 8's text shaping survives: Nimbus Sans
+// (URW's base fonts), else DejaVu Sans Mono (DejaVu's core fonts). In the faces Wine takes by
+// itself there, Liberation Sans and DejaVu Sans, its shaping faults on the accents ˇ ˘ ˙ ˛ ˝ at the
+// start of a line or after a digit or a punctuation mark; the system's own choice comes last.
 std::wstring ScreenFace(const TFont& font) {
   const std::wstring face = Widen(font.Name());
   UniqueFont asked = CreateFontWithFace(font, font.Height(), face);
@@ -57,7 +58,8 @@ std::wstring ScreenFace(const TFont& font) {
   const std::wstring realized = RealizedFace(asked.get());
   if (_wcsicmp(realized.c_str(), face.c_str()) == 0)
     return face;
-  for (const std::wstring standIn : {L"Microsoft Sans Serif", L"Tahoma", L"DejaVu Sans"}) {
+  for (const std::wstring standIn :
+       {L"Microsoft Sans Serif", L"Tahoma", L"Nimbus Sans", L"DejaVu Sans Mono"}) {
     UniqueFont candidate = CreateFontWithFace(font, font.Height(), standIn);
     if (candidate && RealizedFace(candidate.get()) == standIn)
       return standIn;
@@ -95,6 +97,13 @@ HWND MainWindow() {
 
 HWND ApplicationWindow() {
   return Application ? Application->GetPeer().window.get() : nullptr;
+}
+
+HWND BoxOwner() {
+  if (HWND active = GetActiveWindow())
+    return active;
+  HWND main = MainWindow();
+  return main && IsWindowVisible(main) ? main : ApplicationWindow();
 }
 
 // ---- The pointer's capture ----------------------------------------------------------------------

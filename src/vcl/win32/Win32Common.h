@@ -1,3 +1,10 @@
+// The Win32 backend. Implemented here: the form as a window of our own class with the system's
+// scroll bars; the edit area as the system's edit control (its own keys, mouse, clipboard and its
+// one step of undo; we keep what enters it to what Windows-1250 holds); the push button as the
+// system's button; the file, colour and print dialogs as the system's common dialogs; the message
+// box as the system's; the notice box as a dialog of our own; printing through GDI; the run loop
+// over the thread's message queue. Everything else is the common half's.
+//
 // What the parts of the Win32 backend share. Sections: owners of handles; text conversion;
 // guarded message handlers; the modal scope; the peers of the application, forms and controls.
 #pragma once
@@ -132,6 +139,10 @@ class ModalScope {
 HWND MainWindow();
 // The application's window, which owns the forms; null before the application exists.
 HWND ApplicationWindow();
+// The owner of a question or notice box, which stays in front of it: the thread's active window,
+// else the main form while it shows, else the application's window (before the form shows, or
+// while the program is minimised).
+HWND BoxOwner();
 
 // ---- Peers --------------------------------------------------------------------------------------
 
