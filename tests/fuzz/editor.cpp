@@ -375,8 +375,16 @@ class Model {
     std::swap(step.before, text);  // the step keeps the text to redo now
     redo_.push_back(std::move(step));
     groupOpen_ = false;
+    // The text put back is selected, but after Backspace or Delete the caret goes back where the
+    // keys found it.
     const Step& back = redo_.back();
-    Place(back.at, back.at + back.removed, false, false, true);
+    const std::size_t end = back.at + back.removed;
+    if (back.kind == TextBuffer::EditKind::DeleteBack)
+      Place(end, end);
+    else if (back.kind == TextBuffer::EditKind::DeleteForward)
+      Place(back.at, back.at);
+    else
+      Place(back.at, end, false, false, true);
   }
   FUZZ_ORACLE void Redo() {
     if (redo_.empty())
