@@ -154,8 +154,8 @@ class MemoEditor {
 
   // ---- The mouse --------------------------------------------------------------------------------
   // A press of the button at `position`: one click puts the caret, two select a word, three a
-  // line; with `extend` the selection grows from its anchor. Until Release, DragTo extends the
-  // selection by the unit the press chose.
+  // line; a single click with `extend` (Shift held) grows the selection from its anchor. Until
+  // Release, DragTo extends the selection by the unit the press chose.
   void Press(std::size_t position, int clicks, bool extend);
   void DragTo(std::size_t position);
   void Release();
