@@ -21,6 +21,7 @@
 #include "Forms.h"
 #include "MemoEditor.h"
 #include "QtCommon.h"
+#include "RunUntilIdle.h"
 #include "TextFile.h"
 #include "Unit1.h"
 #include "support/Files.h"
@@ -30,38 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 10;
-
-// Runs the event loop until it is idle: a marker event, posted behind everything pending (paints
-// included), comes back with no other event delivered in between.
-class IdleProbe : public QObject {
- public:
-  IdleProbe() { qApp->installEventFilter(this); }
-  void RunUntilIdle() {
-    do {
-      delivered_ = 0;
-      back_ = false;
-      QCoreApplication::postEvent(this, new QEvent(QEvent::User), INT_MIN);
-      while (!back_)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    } while (delivered_ > 1);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    ++delivered_;
-    return false;
-  }
-  void customEvent(QEvent*) override { back_ = true; }
-
- private:
-  int delivered_ = 0;
-  bool back_ = false;
-};
-
-void RunUntilIdle() {
-  IdleProbe probe;
-  probe.RunUntilIdle();
-}
 
 // The time of `input` until the loop is idle again, in ms.
 template <class Input>

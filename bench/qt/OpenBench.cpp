@@ -59,6 +59,7 @@
 #include "CodePage1250.h"
 #include "Forms.h"
 #include "QtCommon.h"
+#include "RunUntilIdle.h"
 #include "Unit1.h"
 #include "support/Files.h"
 
@@ -126,40 +127,6 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
   };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Runs the event loop until it is idle: a marker event, posted behind everything that is pending
-// (paints are posted events of a low priority, the marker's is lower still), comes back with no
-// other event delivered in between.
-class IdleProbe : public QObject {
- public:
-  IdleProbe() { qApp->installEventFilter(this); }
-
-  void RunUntilIdle() {
-    do {
-      delivered_ = 0;
-      back_ = false;
-      QCoreApplication::postEvent(this, new QEvent(QEvent::User), INT_MIN);
-      while (!back_)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    } while (delivered_ > 1);  // the marker itself is one
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    ++delivered_;
-    return false;
-  }
-  void customEvent(QEvent*) override { back_ = true; }
-
- private:
-  int delivered_ = 0;
-  bool back_ = false;
-};
-
-void RunUntilIdle() {
-  IdleProbe probe;
-  probe.RunUntilIdle();
 }
 
 // ---- Input --------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include "CodePage1250.h"
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 #include "HeadlessScript.h"
 #include "MemoEditor.h"
 
@@ -29,24 +30,9 @@ namespace {
 using Range = MemoEditor::Range;
 using Command = MemoEditor::Command;
 
-class Input {
+class Input : public FuzzInput {
  public:
-  FUZZ_ORACLE Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  FUZZ_ORACLE bool Empty() const { return size_ == 0; }
-  FUZZ_ORACLE unsigned Byte() {
-    if (size_ == 0)
-      return 0;
-    --size_;
-    return *data_++;
-  }
-  FUZZ_ORACLE std::size_t Word() { return Byte() | Byte() << 8; }
-  FUZZ_ORACLE std::string Bytes(std::size_t count) {
-    count = std::min(count, size_);
-    std::string bytes(reinterpret_cast<const char*>(data_), count);
-    data_ += count;
-    size_ -= count;
-    return bytes;
-  }
+  using FuzzInput::FuzzInput;
 
   // Characters from outside: most from a set of the interesting ones, some any 16-bit unit.
   FUZZ_ORACLE std::u16string Chars() {
@@ -62,10 +48,6 @@ class Input {
     }
     return chars;
   }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
 };
 
 // ---- The Windows-1250 table at the edges

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 #include "TextBuffer.h"
 
 namespace {
@@ -20,29 +21,7 @@ namespace {
 using Range = TextBuffer::Range;
 using Kind = TextBuffer::EditKind;
 
-class Input {
- public:
-  FUZZ_ORACLE Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  FUZZ_ORACLE bool Empty() const { return size_ == 0; }
-  FUZZ_ORACLE unsigned Byte() {
-    if (size_ == 0)
-      return 0;
-    --size_;
-    return *data_++;
-  }
-  FUZZ_ORACLE std::size_t Word() { return Byte() | Byte() << 8; }
-  FUZZ_ORACLE std::string Bytes(std::size_t count) {
-    count = count < size_ ? count : size_;
-    std::string bytes(reinterpret_cast<const char*>(data_), count);
-    data_ += count;
-    size_ -= count;
-    return bytes;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+using Input = FuzzInput;
 
 // No NUL; with `clean`, every CR and LF in a CR LF pair.
 FUZZ_ORACLE std::string Edited(const std::string& bytes, bool clean) {
