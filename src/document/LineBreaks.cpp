@@ -6,9 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "Sse2.h"
 
 namespace line_breaks {
 
@@ -67,20 +65,9 @@ std::size_t reference::LengthBeforeNul(std::string_view text) {
 
 namespace {
 
-// How far ahead of a pass its bytes are asked from memory: without it, a pass over a text larger
-// than the caches runs well below the memory's read speed.
-constexpr std::size_t kPrefetchAhead = 4096;
-
-__m128i Load(const char* bytes) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-}
-
-// The sum of the 16 byte counters in `counts`.
-std::size_t SumBytes(__m128i counts) {
-  const __m128i halves = _mm_sad_epu8(counts, _mm_setzero_si128());
-  return static_cast<std::size_t>(_mm_cvtsi128_si32(halves)) +
-         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
-}
+using sse2::kPrefetchAhead;
+using sse2::Load;
+using sse2::SumBytes;
 
 }  // namespace
 

@@ -12,9 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "Sse2.h"
 
 namespace {
 
@@ -135,9 +133,7 @@ namespace {
 
 constexpr std::size_t kStreamingFrom = std::size_t{4} << 20;  // bytes of output
 
-__m128i Load(const void* from) {
-  return _mm_loadu_si128(static_cast<const __m128i*>(from));
-}
+using sse2::Load;
 
 template <bool kStreaming>
 void Store(void* to, __m128i value) {

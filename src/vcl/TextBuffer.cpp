@@ -27,9 +27,7 @@
 #include <malloc.h>
 #endif
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "Sse2.h"
 
 namespace {
 
@@ -58,12 +56,8 @@ void GiveBack(std::size_t freed) {
 
 #ifdef __SSE2__
 
-// How far ahead of a pass its bytes are asked from memory (as in the line-break kernels).
-constexpr std::size_t kPrefetchAhead = 4096;
-
-__m128i Load(const char* bytes) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-}
+using sse2::kPrefetchAhead;
+using sse2::Load;
 
 unsigned LineFeedMask(const char* bytes) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(bytes), _mm_set1_epi8('\n'))));
@@ -86,9 +80,7 @@ std::size_t CountLineFeeds(std::string_view text) {
                                      _mm_cmpeq_epi8(Load(bytes + i + 48), lf));
       counts = _mm_sub_epi8(counts, _mm_add_epi8(a, b));  // a match is -1
     }
-    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    count += sse2::SumBytes(counts);
   }
   return count + static_cast<std::size_t>(std::count(bytes + i, bytes + text.size(), '\n'));
 }
