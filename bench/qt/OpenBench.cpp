@@ -253,16 +253,23 @@ class DialogAnswer {
   Clock::time_point entered_;
 };
 
-// Runs lumtex's start (the application, its main window shown) and opens `file`, which is in the
-// current folder, where the open dialog starts. The edit area must then hold `length` bytes.
-void MeasureLumtex(const std::string& file, std::size_t length, Keys keys) {
-  TApplication application;
+// Makes lumtex's main window in `application`, shows it and clicks into its edit area, which it
+// gives once the program is idle.
+QWidget* ShowLumtex(TApplication& application) {
   application.CreateForm(Form1);
   Form1->Show();
   QWidget* memo = PeerOf(*Form1->Memo1)->widget;
   WaitUntilActive(memo->window());
   Click(memo, memo->rect().center());
   RunUntilIdle();
+  return memo;
+}
+
+// Runs lumtex's start (the application, its main window shown) and opens `file`, which is in the
+// current folder, where the open dialog starts. The edit area must then hold `length` bytes.
+void MeasureLumtex(const std::string& file, std::size_t length, Keys keys) {
+  TApplication application;
+  QWidget* memo = ShowLumtex(application);
   std::printf("size %d %d\nfont %s\n", memo->width(), memo->height(),
               memo->font().toString().toStdString().c_str());
   Report("empty_kib", static_cast<double>(PeakKiB()));
@@ -310,12 +317,7 @@ void New(QWidget* memo) {
 void MeasureLumtexMemory(const std::string& file, const std::string& cutFile,
                          std::size_t cutLength) {
   TApplication application;
-  application.CreateForm(Form1);
-  Form1->Show();
-  QWidget* memo = PeerOf(*Form1->Memo1)->widget;
-  WaitUntilActive(memo->window());
-  Click(memo, memo->rect().center());
-  RunUntilIdle();
+  QWidget* memo = ShowLumtex(application);
   Report("window_kib", static_cast<double>(ResidentKiB()));
   Open(memo, "small.txt");
   New(memo);

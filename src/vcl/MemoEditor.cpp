@@ -106,6 +106,11 @@ class NoView final : public MemoEditor::View {
 
 MemoEditor::MemoEditor() = default;
 
+// `position` within the text, and off the middle of a CR LF.
+std::size_t MemoEditor::Fit(std::size_t position) const {
+  return text_.Snap(std::min(position, text_.Length()));
+}
+
 MemoEditor::View& MemoEditor::Hooks() const {
   static NoView none;
   return view_ ? *view_ : none;
@@ -114,7 +119,6 @@ MemoEditor::View& MemoEditor::Hooks() const {
 // ---- The text -----------------------------------------------------------------------------------
 
 bool MemoEditor::SetText(std::string bytes) {
-  bytes.resize(std::min(bytes.size(), bytes.find('\0')));
   if (bytes.size() > maxLength_)
     return false;
   Hooks().TextChanging({0, text_.Length()});
@@ -153,8 +157,8 @@ std::u16string MemoEditor::CharsIn(Range range) const {
 // next edit could join. A new selection is offered at once, or, while the mouse button is held,
 // once it is let go.
 void MemoEditor::Place(std::size_t anchor, std::size_t caret, bool keepWantedX, bool byEdit) {
-  anchor = text_.Snap(std::min(anchor, text_.Length()));
-  caret = text_.Snap(std::min(caret, text_.Length()));
+  anchor = Fit(anchor);
+  caret = Fit(caret);
   const bool moved = caret != caret_;
   // An empty selection moving with the caret is no change of the selection.
   const bool selectionChanged =
@@ -301,8 +305,7 @@ void MemoEditor::ReplaceChars(Range range, std::u16string_view chars) {
 // Replaces `range` by `bytes` as one edit of `kind` and puts the caret after them. A failure
 // (std::bad_alloc, std::length_error) leaves everything as it was.
 void MemoEditor::Edit(Range range, std::string_view bytes, EditKind kind) {
-  range = {text_.Snap(std::min(range.from, text_.Length())),
-           text_.Snap(std::min(range.to, text_.Length()))};
+  range = {Fit(range.from), Fit(range.to)};
   if (range.from == range.to && bytes.empty())
     return;
   if (text_.Length() - (range.to - range.from) + bytes.size() > maxLength_)
@@ -333,9 +336,7 @@ void MemoEditor::UndoOrRedo(bool undo) {
   const EditKind kind = undo ? text_.UndoKind() : EditKind::Other;
   const Range placed = Apply(undo ? text_.UndoRange() : text_.RedoRange(),
                              [&] { return undo ? text_.Undo() : text_.Redo(); });
-  // The text put back after a cut or a typing over a selection is selected: a new selection, also
-  // where the selection stood before. After Backspace or Delete the caret goes back where the keys
-  // found it.
+  // Selected where the selection already stood, it is a new selection all the same.
   const bool same = placed == Selection();
   if (kind == EditKind::DeleteBack)
     Select(placed.to, placed.to);
@@ -370,7 +371,7 @@ void MemoEditor::Paste() {
 // What a press of `clicks` clicks at `position` selects: nothing (a caret), the word, marks or
 // blanks there, or the line with its line break.
 Range MemoEditor::Unit(std::size_t position, int clicks) const {
-  position = text_.Snap(std::min(position, text_.Length()));
+  position = Fit(position);
   if (clicks == 2)
     return words::WordAt(text_, position);
   if (clicks >= 3) {
@@ -427,7 +428,7 @@ void MemoEditor::DropAt(std::size_t position, std::u16string_view chars) {
 // bytes between them trade places, so that one undo step takes the move back.
 void MemoEditor::MoveSelectionTo(std::size_t position, bool copy) {
   const Range selected = Selection();
-  position = text_.Snap(std::min(position, text_.Length()));
+  position = Fit(position);
   if (!HasSelection() || (position >= selected.from && position <= selected.to))
     return;
   const std::string moved = text_.Text(selected.from, selected.to);

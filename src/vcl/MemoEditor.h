@@ -102,8 +102,9 @@ class MemoEditor {
   const TextBuffer& Text() const { return text_; }
   // The whole text in one piece, without a copy.
   std::string_view Contiguous() { return text_.Contiguous(); }
-  // Replaces the whole text, up to its first NUL: the caret goes to the start, the undo history
-  // starts afresh. False, with nothing changed, for a text longer than MaxLength.
+  // Replaces the whole text, which holds no NUL (the line list cuts it there first): the caret goes
+  // to the start, the undo history starts afresh. False, with nothing changed, for a text longer
+  // than MaxLength.
   bool SetText(std::string bytes);
   // The text that is there was loaded again: the caret and the history start afresh as after
   // SetText, and the bytes stay.
@@ -182,6 +183,7 @@ class MemoEditor {
  private:
   static void ReportEditFailure() noexcept;
   View& Hooks() const;
+  std::size_t Fit(std::size_t position) const;
   void Place(std::size_t anchor, std::size_t caret, bool keepWantedX, bool byEdit);
   void OfferSelection();
   void MoveTo(std::size_t position, bool extend, bool keepWantedX = false) {

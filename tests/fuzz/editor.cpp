@@ -821,6 +821,9 @@ extern "C" FUZZ_ORACLE int LLVMFuzzerTestOneInput(const std::uint8_t* data, std:
       case 13: {
         std::string text = NewText(input);
         const bool accepted = model.SetText(text);
+        // The editor is given the text as the edit area's line list gives it: cut at a NUL.
+        if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+          text.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
         FUZZ_CHECK(editor.SetText(std::move(text)) == accepted);
         break;
       }
