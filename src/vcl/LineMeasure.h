@@ -23,17 +23,10 @@ struct Advances {
   Fixed After(unsigned char value, Fixed x) const {
     return value == '\t' ? (x / kTabStop + 1) * kTabStop : x + of[value];
   }
-  // Runs between tabs add up their advances with no test of each byte.
   Fixed Across(std::string_view piece, Fixed x) const {
-    for (;;) {
-      const std::size_t tab = piece.find('\t');
-      for (const char value : piece.substr(0, tab))
-        x += of[static_cast<unsigned char>(value)];
-      if (tab == std::string_view::npos)
-        return x;
-      x = After('\t', x);
-      piece.remove_prefix(tab + 1);
-    }
+    for (const char value : piece)
+      x = After(static_cast<unsigned char>(value), x);
+    return x;
   }
 };
 
